@@ -1,0 +1,38 @@
+// Test seam of the SDL2 platform layer (Linux only). Product code never
+// includes this header: it lets tests fail chosen calls, answer message boxes,
+// look at the back buffer before a swap, and count what is still alive.
+#pragma once
+
+#include "win32.h"
+
+#include <functional>
+
+// Make the n-th next call (n = 1: the very next) of the named layer function
+// return its documented failure value, e.g. SeamFailCall("GetDC", 1).
+void SeamFailCall(const char* functionName, int n = 1);
+
+// Answers MessageBoxA instead of showing a box; it receives text, caption and
+// type and returns IDYES, IDNO or IDOK. Without a responder a box counts as No/OK.
+typedef std::function<int(const char* text, const char* caption, UINT type)> SeamMessageBoxResponder;
+void SeamSetMessageBoxResponder(SeamMessageBoxResponder responder);
+
+// Runs inside SwapBuffers just before the buffers are presented, with the
+// window's context current, so a test can read GL_BACK of a real frame.
+typedef std::function<void(HDC hDC)> SeamBeforeSwap;
+void SeamSetBeforeSwap(SeamBeforeSwap hook);
+
+// Destroys every window, DC and context, unregisters every class, empties the
+// queue, clears the quit flag, failures, responder and hook; SDL stays initialised.
+void SeamReset();
+
+struct SeamLiveObjects {
+    int windows;
+    int dcs;
+    int contexts;
+    int classes;
+};
+SeamLiveObjects SeamLive();
+
+// The SDL window id behind a window (0 while it has none), so tests can inject
+// events through SDL_PushEvent and the real translation.
+unsigned SeamSdlWindowId(HWND hWnd);

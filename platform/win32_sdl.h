@@ -1,0 +1,1 @@
+// placeholder: declarations being written

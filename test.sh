@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite. Installs what is missing
+# from Debian's archive when run as root; starts its own Xvfb when no display
+# is given. Environment: BUILD_DIR (default build), CMAKE_ARGS (extra flags).
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/deps.sh
+
+# shellcheck disable=SC2086
+ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_TEST_PACKAGES
+
+build_dir=${BUILD_DIR:-build}
+# shellcheck disable=SC2086
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+
+trap stop_xvfbs EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    start_xvfb 1280x1024
+    export DISPLAY=$XVFB_DISPLAY
+fi
+# Full-screen tests need a screen whose one mode is exactly 640 x 480.
+if [ -z "${UMBRACAST_DISPLAY_640:-}" ]; then
+    start_xvfb 640x480
+    export UMBRACAST_DISPLAY_640=$XVFB_DISPLAY
+fi
+
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 120 "$@"
