@@ -39,4 +39,11 @@ public:
     char m_errorText[256];
     bool m_multitextureReady;
     MultiTexCoord2fProc m_glMultiTexCoord2fARB;
+
+private:
+    void SetError(const char* text);
+    void StoreTitle(const char* title);
+    bool RegisterWindowClass(HINSTANCE module);
+    bool EnterFullscreen(int width, int height, int bits);
+    bool FailCreate(const char* text);
 };
