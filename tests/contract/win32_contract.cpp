@@ -7,7 +7,9 @@
 #include "win32.h"
 
 #include <GL/gl.h>
+#if __has_include(<GL/glext.h>) // Mesa and MinGW ship it; the Windows SDK does not
 #include <GL/glext.h>
+#endif
 
 #include <cstddef>
 #include <type_traits>
@@ -50,8 +52,10 @@ static_assert(std::is_same<decltype(&WinMain), int(WINAPI*)(HINSTANCE, HINSTANCE
 static_assert(std::is_same<decltype(WNDCLASSA::lpfnWndProc), WNDPROC>::value, "WNDCLASSA holds a WNDPROC");
 
 // The extension pointer the window object stores must be callable as GL declares it.
+#ifdef GL_ARB_multitexture
 static_assert(std::is_same<GLContextWindow::MultiTexCoord2fProc, PFNGLMULTITEXCOORD2FARBPROC>::value,
               "the multitexture pointer must match GL's own declaration, APIENTRY included");
+#endif
 
 // Every call on the code's road, with the shape the real headers give it.
 #define UMBRACAST_SIGNATURE(function, ...)                                                                    \
