@@ -24,7 +24,9 @@ fail() {
     exit 1
 }
 
-for tool in wine wineboot wineserver import stream python3 cc Xvfb; do
+tools="wine wineboot wineserver import stream python3 cc"
+[ -n "${SMOKE_DISPLAY:-}" ] || tools="$tools Xvfb"
+for tool in $tools; do
     command -v "$tool" >/dev/null || fail "'$tool' is missing (see scripts/ci-windows.sh for the packages)"
 done
 for texture in marble.bmp cubetexture.bmp; do
@@ -230,8 +232,8 @@ for text in failed:
 sys.exit(1 if failed else 0)
 EOF
 
-# Wine has been seen to drop a close request that arrives just after start-up,
-# so ask again a few times before calling it a hang.
+# Once in our trials Wine left the first close request unanswered (cause not
+# found), so ask again a few times before calling it a hang.
 status=""
 for attempt in 1 2 3; do
     "$work/xwin" close "$window" || fail "could not send the close request"
