@@ -1,1 +1,130 @@
-// placeholder: being written
+// Core of the SDL2 platform layer: the shared state record, lazy SDL video
+// start-up with honest failure when there is no display, handle look-ups and
+// the procedure call that every sent message goes through.
+// Simplified: one thread, one display, fixed-size tables (32 windows, classes, contexts).
+#include "layer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace layer {
+
+State g_layer;
+
+bool EnsureVideo()
+{
+    if (g_layer.videoReady)
+        return true;
+    // With no display SDL would quietly fall back to its off-screen driver and
+    // the program would run with no window at all; ask only for real ones.
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // A close is WM_CLOSE for the program to decide on, not a quit of SDL's own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Ctrl+C and SIGTERM end the process the ordinary way.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!g_layer.videoFailureReported) {
+            std::fprintf(stderr,
+                         "umbracast: no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run (%s)\n",
+                         SDL_GetError());
+            g_layer.videoFailureReported = true;
+        }
+        return false;
+    }
+    g_layer.videoReady = true;
+    SDL_ShowCursor(g_layer.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return true;
+}
+
+int WindowSlot(HWND hWnd)
+{
+    uint16_t generation = 0;
+    int slot = UnpackHandle(hWnd, kTagWindow, kMaxWindows, &generation);
+    if (slot < 0 || !g_layer.windows[slot].used || g_layer.windows[slot].generation != generation)
+        return -1;
+    return slot;
+}
+
+int DCWindowSlot(HDC hDC)
+{
+    uint16_t generation = 0;
+    int slot = UnpackHandle(hDC, kTagDC, kMaxWindows, &generation);
+    if (slot < 0 || !g_layer.windows[slot].used || g_layer.windows[slot].generation != generation)
+        return -1;
+    return slot;
+}
+
+int ContextSlot(HGLRC hRC)
+{
+    uint16_t generation = 0;
+    int slot = UnpackHandle(hRC, kTagContext, kMaxContexts, &generation);
+    if (slot < 0 || !g_layer.contexts[slot].used || g_layer.contexts[slot].generation != generation)
+        return -1;
+    return slot;
+}
+
+HWND WindowHandle(int slot)
+{
+    return static_cast<HWND>(PackHandle(kTagWindow, slot, g_layer.windows[slot].generation));
+}
+
+HDC DCHandle(int slot)
+{
+    return static_cast<HDC>(PackHandle(kTagDC, slot, g_layer.windows[slot].generation));
+}
+
+HGLRC ContextHandle(int slot)
+{
+    return static_cast<HGLRC>(PackHandle(kTagContext, slot, g_layer.contexts[slot].generation));
+}
+
+int SlotOfSdlWindowId(Uint32 id)
+{
+    if (id == 0)
+        return -1;
+    for (int slot = 0; slot < kMaxWindows; ++slot) {
+        const WindowRecord& window = g_layer.windows[slot];
+        if (window.used && window.sdlWindow && SDL_GetWindowID(window.sdlWindow) == id)
+            return slot;
+    }
+    return -1;
+}
+
+HINSTANCE ModuleHandle()
+{
+    return static_cast<HINSTANCE>(PackHandle(kTagModule, 0, 1));
+}
+
+LRESULT CallProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || !g_layer.windows[slot].proc)
+        return 0;
+    // The record may be gone or reused once the procedure returns.
+    WNDPROC proc = g_layer.windows[slot].proc;
+    return proc(hWnd, message, wParam, lParam);
+}
+
+void DestroyEverything()
+{
+    if (g_layer.videoReady && g_layer.currentRC)
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    g_layer.currentDC = nullptr;
+    g_layer.currentRC = nullptr;
+    for (ContextRecord& context : g_layer.contexts) {
+        if (context.used && context.gl)
+            SDL_GL_DeleteContext(context.gl);
+        context.used = false;
+        context.gl = nullptr;
+    }
+    for (int slot = 0; slot < kMaxWindows; ++slot) {
+        if (g_layer.windows[slot].used)
+            DestroySdlWindow(slot);
+        g_layer.windows[slot].used = false;
+    }
+    for (ClassRecord& windowClass : g_layer.classes)
+        windowClass.used = false;
+}
+
+} // namespace layer
