@@ -1,0 +1,189 @@
+// Inside the SDL2 platform layer: the one state record shared by its files,
+// handle packing (slot index + generation), lazy SDL start-up and the test
+// seam's hooks. Only the layer's own .cpp files include this header.
+#pragma once
+
+#include "win32_sdl.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace layer {
+
+constexpr int kMaxClasses = 32;
+constexpr int kMaxWindows = 32;
+constexpr int kMaxContexts = 32;
+// Windows refuses to post beyond 10000 messages per queue; so do we.
+constexpr int kQueueCapacity = 10000;
+constexpr int kMaxTitle = 512;
+constexpr int kMaxClassName = 256;
+
+// The calls a test can make fail, in the order of kCallNames (test_seam.cpp).
+enum Call {
+    kGetModuleHandleA,
+    kRegisterClassA,
+    kUnregisterClassA,
+    kLoadIconA,
+    kLoadCursorA,
+    kAdjustWindowRectEx,
+    kCreateWindowExA,
+    kDestroyWindow,
+    kSetForegroundWindow,
+    kGetDC,
+    kReleaseDC,
+    kChoosePixelFormat,
+    kSetPixelFormat,
+    kWglCreateContext,
+    kWglMakeCurrent,
+    kWglDeleteContext,
+    kWglGetProcAddress,
+    kSwapBuffers,
+    kChangeDisplaySettingsA,
+    kMessageBoxA,
+    kPostMessageA,
+    kCallCount
+};
+
+// The kind of object a handle names; part of its value, so that a window
+// handle cast to a DC does not pass for one.
+enum HandleTag : unsigned { kTagWindow = 1, kTagDC, kTagContext, kTagModule, kTagIcon, kTagCursor };
+
+struct ClassRecord {
+    bool used;
+    uint16_t generation;
+    char name[kMaxClassName];
+    HINSTANCE instance;
+    WNDPROC proc;
+    UINT style;
+};
+
+struct WindowRecord {
+    bool used;
+    bool destroying;
+    bool visible;
+    bool dcHandedOut;
+    bool minimized;
+    bool hasMenu;
+    uint16_t generation;
+    int classSlot;
+    WNDPROC proc;
+    DWORD style;
+    DWORD exStyle;
+    char title[kMaxTitle];
+    RECT outer;
+    int clientWidth;
+    int clientHeight;
+    // The client size of the last WM_SIZE sent, so repeated SDL size events stay quiet.
+    int lastSizeWidth;
+    int lastSizeHeight;
+    SDL_Window* sdlWindow;
+    bool sdlHasGL;
+    int pixelFormat;
+};
+
+struct ContextRecord {
+    bool used;
+    uint16_t generation;
+    SDL_GLContext gl;
+};
+
+struct State {
+    bool videoReady;
+    bool videoFailureReported;
+    ClassRecord classes[kMaxClasses];
+    WindowRecord windows[kMaxWindows];
+    ContextRecord contexts[kMaxContexts];
+    MSG queue[kQueueCapacity];
+    int queueHead;
+    int queueCount;
+    bool quitPosted;
+    int quitCode;
+    HWND focus;
+    HWND active;
+    HDC currentDC;
+    HGLRC currentRC;
+    int cursorCount;
+    bool fullscreenPending;
+    SDL_DisplayMode pendingMode;
+    // Bit k set: the (k+1)-th next call fails.
+    uint64_t failures[kCallCount];
+};
+
+// Zero-initialised at start-up; SeamReset brings it back to that, SDL apart.
+extern State g_layer;
+
+// The next call of `call` is to fail (consumes one step of its schedule).
+inline bool ShouldFail(Call call)
+{
+    uint64_t& schedule = g_layer.failures[call];
+    if (!schedule)
+        return false;
+    bool fail = (schedule & 1) != 0;
+    schedule >>= 1;
+    return fail;
+}
+
+// Starts SDL video on first use with our hints; false (and one line on
+// stderr, once) when there is no display to talk to.
+bool EnsureVideo();
+
+// Handles: tag << 32 | generation << 16 | (slot + 1). Never dereferenced.
+inline void* PackHandle(HandleTag tag, int slot, uint16_t generation)
+{
+    return reinterpret_cast<void*>((uintptr_t(tag) << 32) | (uintptr_t(generation) << 16) | uintptr_t(slot + 1));
+}
+
+// The slot a handle names, or -1 when its tag, range or generation is wrong.
+inline int UnpackHandle(const void* handle, HandleTag tag, int slots, uint16_t* generation)
+{
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    if ((value >> 32) != tag)
+        return -1;
+    int slot = int(value & 0xFFFF) - 1;
+    if (slot < 0 || slot >= slots)
+        return -1;
+    *generation = uint16_t((value >> 16) & 0xFFFF);
+    return slot;
+}
+
+inline uint16_t NextGeneration(uint16_t generation)
+{
+    return generation == 0xFFFF ? 1 : uint16_t(generation + 1);
+}
+
+// Live window slot of a window handle, or -1.
+int WindowSlot(HWND hWnd);
+// Live window slot behind a device context, or -1.
+int DCWindowSlot(HDC hDC);
+// Live context slot, or -1.
+int ContextSlot(HGLRC hRC);
+HWND WindowHandle(int slot);
+HDC DCHandle(int slot);
+HGLRC ContextHandle(int slot);
+int SlotOfSdlWindowId(Uint32 id);
+HINSTANCE ModuleHandle();
+
+// Sends a message to a window's procedure: 0 for a stale handle. Looks the
+// procedure up afresh each time, since any call may destroy the window.
+LRESULT CallProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Fixed frame metrics shared by AdjustWindowRectEx and CreateWindowExA.
+RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
+
+// Creates the SDL window behind a record (hidden), with GL when asked.
+bool CreateSdlWindow(int slot, bool withGL);
+// Drops the record's SDL window; releases our notion of the current context
+// when it was bound to it (SDL releases it for real).
+void DestroySdlWindow(int slot);
+// Removes posted messages for a window that is gone.
+void DropPostedMessages(HWND hWnd);
+// Frees every context, window and class without calling any procedure.
+void DestroyEverything();
+
+// Test seam hooks (test_seam.cpp): no-ops unless a test set them.
+bool SeamAnswersMessageBox(const char* text, const char* caption, UINT type, int* answer);
+void SeamRunBeforeSwap(HDC hDC);
+void SeamClearHooks();
+
+} // namespace layer

@@ -1,0 +1,231 @@
+// The message queue over SDL2's event queue: PeekMessageA pumps SDL once,
+// turns window events into direct procedure calls (sent messages), then hands
+// out the oldest posted message, and WM_QUIT only once nothing else is posted.
+// Faithful: posted order, quit as a flag plus code, default handling of close
+// and system commands. Simplified: no keyboard, mouse or paint messages; no
+// character messages from TranslateMessage; one thread, one queue.
+#include "layer.h"
+
+using namespace layer;
+
+namespace {
+
+bool Matches(const MSG& msg, HWND hWnd, UINT first, UINT last)
+{
+    if (hWnd && msg.hwnd != hWnd)
+        return false;
+    if (first == 0 && last == 0)
+        return true;
+    return msg.message >= first && msg.message <= last;
+}
+
+MSG& QueueAt(int position)
+{
+    return g_layer.queue[(g_layer.queueHead + position) % kQueueCapacity];
+}
+
+void RemoveQueued(int position)
+{
+    if (position == 0) {
+        g_layer.queueHead = (g_layer.queueHead + 1) % kQueueCapacity;
+    } else {
+        for (int i = position; i + 1 < g_layer.queueCount; ++i)
+            QueueAt(i) = QueueAt(i + 1);
+    }
+    --g_layer.queueCount;
+}
+
+bool TakePosted(MSG* msg, HWND hWnd, UINT first, UINT last, bool remove)
+{
+    for (int position = 0; position < g_layer.queueCount; ++position) {
+        if (!Matches(QueueAt(position), hWnd, first, last))
+            continue;
+        *msg = QueueAt(position);
+        if (remove)
+            RemoveQueued(position);
+        return true;
+    }
+    return false;
+}
+
+// A WM_SIZE for a new client size; a size equal to the last one sent stays quiet.
+void SendSize(int slot, WPARAM kind, int width, int height, bool force)
+{
+    WindowRecord& window = g_layer.windows[slot];
+    if (!force && width == window.lastSizeWidth && height == window.lastSizeHeight)
+        return;
+    window.lastSizeWidth = width;
+    window.lastSizeHeight = height;
+    if (kind != SIZE_MINIMIZED) {
+        RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+        window.clientWidth = width;
+        window.clientHeight = height;
+        window.outer.right = window.outer.left + insets.left + width + insets.right;
+        window.outer.bottom = window.outer.top + insets.top + height + insets.bottom;
+    }
+    CallProcedure(WindowHandle(slot), WM_SIZE, kind, MAKELPARAM(width, height));
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event)
+{
+    int slot = SlotOfSdlWindowId(event.windowID);
+    if (slot < 0)
+        return;
+    WindowRecord& window = g_layer.windows[slot];
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        SendSize(slot, window.minimized ? SIZE_MINIMIZED : SIZE_RESTORED, event.data1, event.data2, false);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!window.minimized) {
+            window.minimized = true;
+            SendSize(slot, SIZE_MINIMIZED, 0, 0, true);
+        }
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (window.minimized) {
+            window.minimized = false;
+            SendSize(slot, SIZE_RESTORED, window.clientWidth, window.clientHeight, true);
+        }
+        break;
+    case SDL_WINDOWEVENT_MOVED: {
+        RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+        LONG width = window.outer.right - window.outer.left;
+        LONG height = window.outer.bottom - window.outer.top;
+        window.outer.left = event.data1 - insets.left;
+        window.outer.top = event.data2 - insets.top;
+        window.outer.right = window.outer.left + width;
+        window.outer.bottom = window.outer.top + height;
+        CallProcedure(WindowHandle(slot), WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
+        break;
+    }
+    case SDL_WINDOWEVENT_CLOSE:
+        // The close box, Alt+F4 and the window manager's close all arrive so on Windows.
+        CallProcedure(WindowHandle(slot), WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// Drains SDL's queue; events other than window events have no Win32 meaning here.
+void PumpSdl()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (event.type == SDL_WINDOWEVENT)
+            TranslateWindowEvent(event.window);
+    }
+}
+
+} // namespace
+
+namespace layer {
+
+void DropPostedMessages(HWND hWnd)
+{
+    int kept = 0;
+    for (int position = 0; position < g_layer.queueCount; ++position) {
+        if (QueueAt(position).hwnd != hWnd)
+            QueueAt(kept++) = QueueAt(position);
+    }
+    g_layer.queueCount = kept;
+}
+
+} // namespace layer
+
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    if (!lpMsg)
+        return FALSE;
+    // Without SDL video there are no windows and so no events to look at.
+    if (g_layer.videoReady)
+        PumpSdl();
+    bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+    if (TakePosted(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove))
+        return TRUE;
+    if (!g_layer.quitPosted)
+        return FALSE;
+    *lpMsg = MSG{nullptr, WM_QUIT, WPARAM(g_layer.quitCode), 0, SDL_GetTicks(), POINT{0, 0}};
+    if (remove)
+        g_layer.quitPosted = false;
+    return TRUE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* lpMsg)
+{
+    // No keyboard messages, so never a character message to add.
+    (void)lpMsg;
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* lpMsg)
+{
+    if (!lpMsg || !lpMsg->hwnd)
+        return 0;
+    return CallProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+void WINAPI PostQuitMessage(int nExitCode)
+{
+    g_layer.quitPosted = true;
+    g_layer.quitCode = nExitCode;
+}
+
+BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (ShouldFail(kPostMessageA))
+        return FALSE;
+    // A null window posts to the thread, as PostThreadMessage does.
+    if (hWnd && WindowSlot(hWnd) < 0)
+        return FALSE;
+    if (g_layer.queueCount == kQueueCapacity)
+        return FALSE;
+    QueueAt(g_layer.queueCount) = MSG{hWnd, Msg, wParam, lParam, SDL_GetTicks(), POINT{0, 0}};
+    ++g_layer.queueCount;
+    return TRUE;
+}
+
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    return CallProcedure(hWnd, Msg, wParam, lParam);
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    int slot = WindowSlot(hWnd);
+    switch (Msg) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        // The low four bits of a system command belong to the system.
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessageA(hWnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            if (slot >= 0 && g_layer.windows[slot].sdlWindow)
+                SDL_MinimizeWindow(g_layer.windows[slot].sdlWindow);
+            break;
+        case SC_MAXIMIZE:
+            if (slot >= 0 && g_layer.windows[slot].sdlWindow)
+                SDL_MaximizeWindow(g_layer.windows[slot].sdlWindow);
+            break;
+        case SC_RESTORE:
+            if (slot >= 0 && g_layer.windows[slot].sdlWindow)
+                SDL_RestoreWindow(g_layer.windows[slot].sdlWindow);
+            break;
+        default:
+            // SC_SCREENSAVE, SC_MONITORPOWER: SDL keeps the screen saver off while video runs.
+            break;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}

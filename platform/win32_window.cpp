@@ -1,0 +1,376 @@
+// Window classes and windows over SDL2. A window is a record first; its SDL
+// window appears only in SetPixelFormat (or ShowWindow without a format),
+// because SDL fixes the X visual when it creates the window.
+// Faithful: class rules, creation/destruction message order, stale handles
+// failing. Simplified: every window is top-level (no parents, menus only count
+// in the frame), frame metrics are fixed, focus and activation are bookkeeping.
+#include "layer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+using namespace layer;
+
+namespace {
+
+// Frame metrics of a 96-dpi desktop: sizing frame, caption, dialog frame, border, menu bar.
+constexpr LONG kSizingFrame = 8;
+constexpr LONG kCaption = 23;
+constexpr LONG kDialogFrame = 3;
+constexpr LONG kBorder = 1;
+constexpr LONG kMenuBar = 20;
+constexpr LONG kClientEdge = 2;
+
+HINSTANCE NormaliseInstance(HINSTANCE instance)
+{
+    // Windows takes a null instance to mean the program's own module.
+    return instance ? instance : ModuleHandle();
+}
+
+int FindClass(LPCSTR name, HINSTANCE instance)
+{
+    if (!name)
+        return -1;
+    instance = NormaliseInstance(instance);
+    for (int slot = 0; slot < kMaxClasses; ++slot) {
+        const ClassRecord& windowClass = g_layer.classes[slot];
+        if (windowClass.used && windowClass.instance == instance && strcasecmp(windowClass.name, name) == 0)
+            return slot;
+    }
+    return -1;
+}
+
+void CopyText(char* target, size_t size, const char* text)
+{
+    std::snprintf(target, size, "%s", text ? text : "");
+}
+
+Uint32 SdlFlagsOf(const WindowRecord& window)
+{
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (window.style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    else if ((window.style & WS_CAPTION) != WS_CAPTION)
+        flags |= SDL_WINDOW_BORDERLESS;
+    return flags;
+}
+
+// Sends activation and focus to a window that is not yet the active one.
+void Activate(HWND hWnd)
+{
+    if (g_layer.active == hWnd && WindowSlot(hWnd) >= 0)
+        return;
+    HWND previous = WindowSlot(g_layer.active) >= 0 ? g_layer.active : nullptr;
+    g_layer.active = hWnd;
+    if (previous)
+        CallProcedure(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
+    else
+        CallProcedure(hWnd, WM_ACTIVATEAPP, TRUE, 0);
+    CallProcedure(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+    if (WindowSlot(hWnd) >= 0)
+        SetFocus(hWnd);
+}
+
+} // namespace
+
+namespace layer {
+
+RECT FrameInsets(DWORD style, DWORD exStyle, bool menu)
+{
+    LONG frame = 0;
+    if (style & WS_THICKFRAME)
+        frame = kSizingFrame;
+    else if (style & WS_DLGFRAME)
+        frame = kDialogFrame;
+    else if (style & WS_BORDER)
+        frame = kBorder;
+    if (exStyle & WS_EX_CLIENTEDGE)
+        frame += kClientEdge;
+    LONG top = frame;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        top += kCaption;
+    if (menu)
+        top += kMenuBar;
+    RECT insets = {frame, top, frame, frame};
+    return insets;
+}
+
+bool CreateSdlWindow(int slot, bool withGL)
+{
+    WindowRecord& window = g_layer.windows[slot];
+    Uint32 flags = SdlFlagsOf(window) | (withGL ? SDL_WINDOW_OPENGL : 0);
+    bool fullscreen = g_layer.fullscreenPending && (window.style & WS_POPUP);
+    if (fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    // SDL places the client area; Windows places the outer rectangle.
+    SDL_Window* sdlWindow = SDL_CreateWindow(window.title, window.outer.left + insets.left,
+                                             window.outer.top + insets.top, window.clientWidth > 0 ? window.clientWidth : 1,
+                                             window.clientHeight > 0 ? window.clientHeight : 1, flags);
+    if (!sdlWindow)
+        return false;
+    if (fullscreen)
+        SDL_SetWindowDisplayMode(sdlWindow, &g_layer.pendingMode);
+    window.sdlWindow = sdlWindow;
+    window.sdlHasGL = withGL;
+    if (window.visible)
+        SDL_ShowWindow(sdlWindow);
+    return true;
+}
+
+void DestroySdlWindow(int slot)
+{
+    WindowRecord& window = g_layer.windows[slot];
+    if (!window.sdlWindow)
+        return;
+    // SDL releases a context current on the window it destroys; follow it.
+    if (g_layer.currentRC && DCWindowSlot(g_layer.currentDC) == slot) {
+        g_layer.currentDC = nullptr;
+        g_layer.currentRC = nullptr;
+    }
+    SDL_DestroyWindow(window.sdlWindow);
+    window.sdlWindow = nullptr;
+    window.sdlHasGL = false;
+}
+
+} // namespace layer
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
+{
+    if (ShouldFail(kGetModuleHandleA))
+        return nullptr;
+    // Only the program itself is a module here.
+    return lpModuleName ? nullptr : ModuleHandle();
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
+{
+    if (ShouldFail(kRegisterClassA))
+        return 0;
+    if (!lpWndClass || !lpWndClass->lpszClassName || !lpWndClass->lpfnWndProc)
+        return 0;
+    if (std::strlen(lpWndClass->lpszClassName) >= size_t(kMaxClassName))
+        return 0;
+    if (FindClass(lpWndClass->lpszClassName, lpWndClass->hInstance) >= 0)
+        return 0;
+    for (int slot = 0; slot < kMaxClasses; ++slot) {
+        ClassRecord& windowClass = g_layer.classes[slot];
+        if (windowClass.used)
+            continue;
+        windowClass.used = true;
+        windowClass.generation = NextGeneration(windowClass.generation);
+        CopyText(windowClass.name, sizeof windowClass.name, lpWndClass->lpszClassName);
+        windowClass.instance = NormaliseInstance(lpWndClass->hInstance);
+        windowClass.proc = lpWndClass->lpfnWndProc;
+        windowClass.style = lpWndClass->style;
+        // Class atoms live in 0xC000..0xFFFF.
+        return ATOM(0xC000 + slot);
+    }
+    return 0;
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance)
+{
+    if (ShouldFail(kUnregisterClassA))
+        return FALSE;
+    int classSlot = FindClass(lpClassName, hInstance);
+    if (classSlot < 0)
+        return FALSE;
+    for (const WindowRecord& window : g_layer.windows) {
+        if (window.used && window.classSlot == classSlot)
+            return FALSE;
+    }
+    g_layer.classes[classSlot].used = false;
+    return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle)
+{
+    if (ShouldFail(kAdjustWindowRectEx) || !lpRect)
+        return FALSE;
+    RECT insets = FrameInsets(dwStyle, dwExStyle, bMenu != FALSE);
+    lpRect->left -= insets.left;
+    lpRect->top -= insets.top;
+    lpRect->right += insets.right;
+    lpRect->bottom += insets.bottom;
+    return TRUE;
+}
+
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam)
+{
+    if (ShouldFail(kCreateWindowExA))
+        return nullptr;
+    int classSlot = FindClass(lpClassName, hInstance);
+    if (classSlot < 0 || !EnsureVideo())
+        return nullptr;
+    int slot = 0;
+    while (slot < kMaxWindows && g_layer.windows[slot].used)
+        ++slot;
+    if (slot == kMaxWindows)
+        return nullptr;
+
+    WindowRecord& window = g_layer.windows[slot];
+    uint16_t generation = NextGeneration(window.generation);
+    std::memset(&window, 0, sizeof window);
+    window.used = true;
+    window.generation = generation;
+    window.classSlot = classSlot;
+    window.proc = g_layer.classes[classSlot].proc;
+    window.style = dwStyle;
+    window.exStyle = dwExStyle;
+    window.hasMenu = hMenu != nullptr;
+    CopyText(window.title, sizeof window.title, lpWindowName);
+    window.outer = RECT{X, Y, X + (nWidth > 0 ? nWidth : 0), Y + (nHeight > 0 ? nHeight : 0)};
+    RECT insets = FrameInsets(dwStyle, dwExStyle, window.hasMenu);
+    window.clientWidth = int(window.outer.right - window.outer.left - insets.left - insets.right);
+    window.clientHeight = int(window.outer.bottom - window.outer.top - insets.top - insets.bottom);
+    if (window.clientWidth < 0)
+        window.clientWidth = 0;
+    if (window.clientHeight < 0)
+        window.clientHeight = 0;
+    window.lastSizeWidth = window.clientWidth;
+    window.lastSizeHeight = window.clientHeight;
+    HWND hWnd = WindowHandle(slot);
+
+    CREATESTRUCTA create = {lpParam,      NormaliseInstance(hInstance),
+                            hMenu,        hWndParent,
+                            nHeight,      nWidth,
+                            Y,            X,
+                            LONG(dwStyle), window.title,
+                            lpClassName,  dwExStyle};
+    int clientWidth = window.clientWidth;
+    int clientHeight = window.clientHeight;
+    LPARAM clientOrigin = MAKELPARAM(X + insets.left, Y + insets.top);
+    // No reference to the record survives a procedure call: it may destroy the window.
+    if (!CallProcedure(hWnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+        if (WindowSlot(hWnd) >= 0)
+            g_layer.windows[slot].used = false;
+        return nullptr;
+    }
+    if (WindowSlot(hWnd) < 0)
+        return nullptr;
+    if (CallProcedure(hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(hWnd);
+        return nullptr;
+    }
+    CallProcedure(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
+    CallProcedure(hWnd, WM_MOVE, 0, clientOrigin);
+    if (WindowSlot(hWnd) >= 0 && (dwStyle & WS_VISIBLE))
+        ShowWindow(hWnd, SW_SHOW);
+    return WindowSlot(hWnd) >= 0 ? hWnd : nullptr;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd)
+{
+    if (ShouldFail(kDestroyWindow))
+        return FALSE;
+    int slot = WindowSlot(hWnd);
+    if (slot < 0)
+        return FALSE;
+    // A procedure destroying its window again from WM_DESTROY: already under way.
+    if (g_layer.windows[slot].destroying)
+        return TRUE;
+    g_layer.windows[slot].destroying = true;
+    if (g_layer.focus == hWnd)
+        g_layer.focus = nullptr;
+    if (g_layer.active == hWnd)
+        g_layer.active = nullptr;
+    CallProcedure(hWnd, WM_DESTROY, 0, 0);
+    CallProcedure(hWnd, WM_NCDESTROY, 0, 0);
+    // Nothing else frees a record while it is being destroyed.
+    DestroySdlWindow(slot);
+    DropPostedMessages(hWnd);
+    g_layer.windows[slot].used = false;
+    g_layer.windows[slot].destroying = false;
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hWnd)
+{
+    return WindowSlot(hWnd) >= 0;
+}
+
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || !lpRect)
+        return FALSE;
+    *lpRect = RECT{0, 0, g_layer.windows[slot].clientWidth, g_layer.windows[slot].clientHeight};
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0)
+        return FALSE;
+    bool wasVisible = g_layer.windows[slot].visible;
+    if (nCmdShow == SW_HIDE) {
+        if (!wasVisible)
+            return FALSE;
+        g_layer.windows[slot].visible = false;
+        if (g_layer.windows[slot].sdlWindow)
+            SDL_HideWindow(g_layer.windows[slot].sdlWindow);
+        CallProcedure(hWnd, WM_SHOWWINDOW, FALSE, 0);
+        return TRUE;
+    }
+    // Every other command shows the window as it is.
+    if (wasVisible)
+        return TRUE;
+    if (!g_layer.windows[slot].sdlWindow) {
+        if (!EnsureVideo())
+            return FALSE;
+        if (!CreateSdlWindow(slot, false)) {
+            std::fprintf(stderr, "umbracast: ShowWindow: %s\n", SDL_GetError());
+            return FALSE;
+        }
+    }
+    g_layer.windows[slot].visible = true;
+    SDL_ShowWindow(g_layer.windows[slot].sdlWindow);
+    CallProcedure(hWnd, WM_SHOWWINDOW, TRUE, 0);
+    if (WindowSlot(hWnd) >= 0)
+        Activate(hWnd);
+    return FALSE;
+}
+
+BOOL WINAPI IsWindowVisible(HWND hWnd)
+{
+    int slot = WindowSlot(hWnd);
+    return slot >= 0 && g_layer.windows[slot].visible;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd)
+{
+    if (ShouldFail(kSetForegroundWindow))
+        return FALSE;
+    int slot = WindowSlot(hWnd);
+    if (slot < 0)
+        return FALSE;
+    if (g_layer.windows[slot].visible && g_layer.windows[slot].sdlWindow)
+        SDL_RaiseWindow(g_layer.windows[slot].sdlWindow);
+    Activate(hWnd);
+    return TRUE;
+}
+
+HWND WINAPI SetFocus(HWND hWnd)
+{
+    HWND previous = WindowSlot(g_layer.focus) >= 0 ? g_layer.focus : nullptr;
+    if (hWnd && WindowSlot(hWnd) < 0)
+        return nullptr;
+    if (hWnd == previous)
+        return previous;
+    g_layer.focus = hWnd;
+    if (previous)
+        CallProcedure(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+    if (hWnd)
+        CallProcedure(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND WINAPI GetFocus(void)
+{
+    return WindowSlot(g_layer.focus) >= 0 ? g_layer.focus : nullptr;
+}
