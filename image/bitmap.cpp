@@ -12,6 +12,10 @@
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "the file header is read as one 14-byte element");
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "the info header is read as one 40-byte element");
+// Records and pixel words are taken from the file as they lie in memory.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the reader expects a little-endian machine"
+#endif
 
 namespace {
 
@@ -57,11 +61,52 @@ unsigned char* AllocateBlock(std::size_t size)
     return static_cast<unsigned char*>(std::malloc(size ? size : 1));
 }
 
-// Exchanges byte 0 and byte 2 of `groups` consecutive 3-byte groups. Kept as a
-// plain counted loop (no early exit, no aliasing) so that the compiler vectorises it.
+// Masks over one 24-byte run of eight pixels read as three little-endian
+// 64-bit words: which bytes of word `word` are a pixel's byte `place` (0-2).
+constexpr std::uint64_t PlaceMask(int word, int place)
+{
+    std::uint64_t mask = 0;
+    for (int byte = 0; byte < 8; ++byte)
+        if ((8 * word + byte) % 3 == place)
+            mask |= std::uint64_t(0xFF) << (8 * byte);
+    return mask;
+}
+
+std::uint64_t LoadWord(const unsigned char* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+void StoreWord(unsigned char* bytes, std::uint64_t word)
+{
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// Eight pixels at once: each byte 0 takes the byte two places on, each byte 2
+// the byte two places back, shifted across word edges; byte 1 stays.
+void ExchangeEightGroups(unsigned char* bytes)
+{
+    const std::uint64_t w0 = LoadWord(bytes), w1 = LoadWord(bytes + 8), w2 = LoadWord(bytes + 16);
+    StoreWord(bytes, (w0 & PlaceMask(0, 1)) | (((w0 >> 16) | (w1 << 48)) & PlaceMask(0, 0)) |
+                         ((w0 << 16) & PlaceMask(0, 2)));
+    StoreWord(bytes + 8, (w1 & PlaceMask(1, 1)) | (((w1 >> 16) | (w2 << 48)) & PlaceMask(1, 0)) |
+                             (((w1 << 16) | (w0 >> 48)) & PlaceMask(1, 2)));
+    StoreWord(bytes + 16, (w2 & PlaceMask(2, 1)) | ((w2 >> 16) & PlaceMask(2, 0)) |
+                              (((w2 << 16) | (w1 >> 48)) & PlaceMask(2, 2)));
+}
+
+// Exchanges byte 0 and byte 2 of `groups` consecutive 3-byte groups. Neither
+// GCC nor clang turns a byte-wise stride-3 loop into fast vector code for
+// baseline x86-64 (SSE2 has no byte shuffle), so the bulk goes eight pixels per
+// three 64-bit words, which keeps up with memory; the last few go byte-wise.
 void ExchangeGroups(unsigned char* bytes, std::size_t groups)
 {
-    for (std::size_t i = 0; i < groups; ++i) {
+    const std::size_t runs = groups / 8;
+    for (std::size_t run = 0; run < runs; ++run)
+        ExchangeEightGroups(bytes + 24 * run);
+    for (std::size_t i = 8 * runs; i < groups; ++i) {
         const unsigned char first = bytes[3 * i];
         bytes[3 * i] = bytes[3 * i + 2];
         bytes[3 * i + 2] = first;

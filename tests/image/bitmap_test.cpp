@@ -62,7 +62,7 @@ Bytes Truncated(const Bytes& file, std::size_t length)
 std::vector<ReaderCase> HonestFiles()
 {
     std::vector<ReaderCase> cases;
-    for (int width : {1, 2, 3, 4, 5, 256}) {
+    for (int width : {1, 2, 3, 4, 5, 13, 16, 256}) {
         const std::string w = std::to_string(width);
         cases.push_back(Loads("BottomUpWidth" + w, Bmp24(width, 3), ExpectedRgb24(width, 3)));
         cases.push_back(Loads("TopDownWidth" + w, Bmp24(width, -3), ExpectedRgb24(width, -3)));
@@ -159,6 +159,12 @@ std::vector<ReaderCase> BrokenFiles()
         cases.push_back(Refused("FileHeaderEndsAt" + std::to_string(length), Truncated(whole, length), false));
     for (std::size_t length : {14, 30, 53})
         cases.push_back(Refused("InfoHeaderEndsAt" + std::to_string(length), Truncated(whole, length), true));
+    // The headers claim a block inside what is there: the short info header
+    // alone must refuse the file.
+    BmpFile inside = Bmp24(4, 2);
+    inside.offBits = 14;
+    inside.sizeImage = 4;
+    cases.push_back(Refused("InfoHeaderEndsAt40WithBlockInside", Truncated(Serialise(inside), 40), true));
     for (std::size_t length : {54, 66, 77})
         cases.push_back(Refused("BlockEndsAt" + std::to_string(length), Truncated(whole, length), true));
 
