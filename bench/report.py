@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Turns the JSON of one benchmark run (frame, alloc, bmp, startup) into the
+results table: medians of the repetitions, each figure against the baseline
+measured in the same run. Prints the table and, with --readme, replaces the
+part of that file between the results markers. Reads only the files it is given."""
+
+import argparse
+import datetime
+import json
+import os
+import re
+import subprocess
+import sys
+
+BEGIN = "<!-- results:begin -->"
+END = "<!-- results:end -->"
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    medians = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        # Google Benchmark appends the run's options to its name.
+        name = re.sub(r"/(real_time|manual_time|iterations:\d+)", "", b.get("run_name", b["name"]))
+        if b.get("error_occurred"):
+            medians[name] = {"error": b.get("error_message", "error")}
+            continue
+        medians[name] = b
+    return data.get("context", {}), medians
+
+
+def value(medians, name, field):
+    entry = medians.get(name)
+    if entry is None:
+        raise KeyError(f"{name}: not in the results")
+    if "error" in entry:
+        raise KeyError(f"{name}: {entry['error']}")
+    return float(entry[field])
+
+
+def to_ns(entry_time, unit):
+    return entry_time * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[unit]
+
+
+def time_ns(medians, name):
+    entry = medians[name]
+    if "error" in entry:
+        raise KeyError(f"{name}: {entry['error']}")
+    return to_ns(float(entry["real_time"]), entry["time_unit"])
+
+
+def verdict(ok):
+    return "yes" if ok else "**no**"
+
+
+def rows_frame(med):
+    a = value(med, "BM_FrameUmbracast", "fps")
+    b = value(med, "BM_FrameBaseline", "fps")
+    c = value(med, "BM_FrameEmpty", "fps")
+    peek = time_ns(med, "BM_PeekMessageEmpty")
+    poll = time_ns(med, "BM_SdlPollEventEmpty")
+    swap = time_ns(med, "BM_SwapBuffers")
+    sdl_swap = time_ns(med, "BM_SdlGlSwapWindow")
+    return [
+        ("Frame: loop pass (PeekMessageA + DrawFrame + Swap), FPS", f"{a:.0f}",
+         f"{b:.0f} (SDL2 baseline)", f"a/b = {a / b:.3f}", "≥ 0.97", verdict(a / b >= 0.97)),
+        ("Frame: against an empty frame (clear + swap), FPS", f"{a:.0f}",
+         f"{c:.0f} (empty)", f"a/c = {a / c:.3f}", "—", "—"),
+        ("PeekMessageA, empty queue, ns/call", f"{peek:.0f}",
+         f"{poll:.0f} (SDL_PollEvent)", f"{peek / poll:.2f}", "< 1000 ns", verdict(peek < 1000)),
+        ("SwapBuffers, ns/call (same window)", f"{swap:.0f}",
+         f"{sdl_swap:.0f} (SDL_GL_SwapWindow)", f"{swap / sdl_swap:.3f} ({swap - sdl_swap:+.0f} ns)", "—", "—"),
+    ]
+
+
+def rows_alloc(med):
+    ours = value(med, "BM_AllocationsUmbracast", "allocs_ours")
+    total_a = value(med, "BM_AllocationsUmbracast", "allocs")
+    total_b = value(med, "BM_AllocationsBaseline", "allocs")
+    base_exe = value(med, "BM_AllocationsBaseline", "allocs_ours")
+    return [
+        ("Allocations in 1,000 loop passes by our code (call stack)", f"{ours:.0f}",
+         f"{base_exe:.0f} (baseline's own code)", "—", "0", verdict(ours == 0)),
+        ("Allocations in 1,000 loop passes, all code", f"{total_a:.0f}",
+         f"{total_b:.0f} (SDL2 baseline)", f"a − b = {total_a - total_b:+.0f}", "—", "—"),
+    ]
+
+
+def rows_bmp(med):
+    rows = []
+    for side in (4096, 256):
+        ours = time_ns(med, f"BM_LoadBitmapFile/{side}")
+        floor = time_ns(med, f"BM_Floor/{side}")
+        stbi = time_ns(med, f"BM_StbiLoad/{side}")
+        sdl = time_ns(med, f"BM_SdlLoadBmpRgb24/{side}")
+        size = f"{side}×{side}"
+        rows += [
+            (f"LoadBitmapFile {size}, ms", f"{ours / 1e6:.3f}", f"{floor / 1e6:.3f} (floor: one read, no swap)",
+             f"{ours / floor:.2f}×", "≤ 1.25×", verdict(ours / floor <= 1.25)),
+            (f"LoadBitmapFile {size} against stbi_load, ms", f"{ours / 1e6:.3f}", f"{stbi / 1e6:.3f} (stbi_load)",
+             f"{stbi / ours:.2f}× faster", "≥ 3×", verdict(stbi / ours >= 3)),
+            (f"LoadBitmapFile {size} against SDL_LoadBMP + RGB24, ms", f"{ours / 1e6:.3f}",
+             f"{sdl / 1e6:.3f} (SDL)", f"{sdl / ours:.2f}× faster", "≥ 1.8×", verdict(sdl / ours >= 1.8)),
+        ]
+    return rows
+
+
+def rows_startup(med):
+    ours = time_ns(med, "BM_Startup/umbracast")
+    base = time_ns(med, "BM_Startup/baseline")
+    return [
+        ("Start-up to first presented frame, ms", f"{ours / 1e6:.1f}", f"{base / 1e6:.1f} (SDL2 program)",
+         f"{ours / base:.3f}", "≤ 1.1", verdict(ours / base <= 1.1)),
+    ]
+
+
+def machine(context):
+    cpu = "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    commit = "?"
+    try:
+        commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True,
+                                check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    return cpu, os.cpu_count(), commit
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--results", required=True, help="folder with frame.json, alloc.json, bmp.json, startup.json")
+    parser.add_argument("--repetitions", default="?")
+    parser.add_argument("--readme")
+    args = parser.parse_args()
+
+    rows, problems, scenes = [], [], ""
+    for name, make in (("frame", rows_frame), ("alloc", rows_alloc), ("bmp", rows_bmp), ("startup", rows_startup)):
+        path = os.path.join(args.results, name + ".json")
+        try:
+            context, med = load(path)
+            rows += make(med)
+            scenes = scenes or context.get("scenes", "")
+        except (OSError, KeyError, ValueError) as error:
+            problems.append(f"{name}: {error}")
+
+    cpu, cores, commit = machine({})
+    now = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+    lines = [
+        f"Last run: {now}, commit {commit}, {cores} cores ({cpu}), medians of {args.repetitions} repetitions.",
+        "",
+    ]
+    if scenes:
+        lines += [f"Contexts: {scenes}.", ""]
+    lines += ["| Figure | Ours | Baseline | Ratio | Target | Met |", "|---|---|---|---|---|---|"]
+    lines += ["| " + " | ".join(row) + " |" for row in rows]
+    for problem in problems:
+        lines.append("")
+        lines.append(f"Not measured: {problem}")
+    table = "\n".join(lines)
+    print(table)
+
+    if args.readme:
+        with open(args.readme) as f:
+            text = f.read()
+        block = f"{BEGIN}\n{table}\n{END}"
+        if BEGIN in text and END in text:
+            text = re.sub(re.escape(BEGIN) + ".*?" + re.escape(END), lambda _: block, text, flags=re.S)
+        else:
+            text = text.rstrip("\n") + "\n\n" + block + "\n"
+        with open(args.readme, "w") as f:
+            f.write(text)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
