@@ -10,8 +10,9 @@ struct BaselineWindow {
     SDL_GLContext m_context;
 };
 
-// A shown 640 x 480 OpenGL window at (x, y) with a double-buffered context asking
-// for 16 depth and 8 stencil bits, made current. False (and nothing left open)
+// A shown 640 x 480 OpenGL window at (x, y) (the client area's corner) with a
+// double-buffered context asking for 8-bit red, green and blue, no alpha, 16
+// depth and 8 stencil bits, as our layer asks for the demo, made current. False (and nothing left open)
 // when SDL or GL refuses; SDL_GetError says why.
 bool OpenBaselineWindow(BaselineWindow* window, const char* title, int x, int y);
 void CloseBaselineWindow(BaselineWindow* window);
