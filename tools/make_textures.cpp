@@ -212,6 +212,10 @@ Colour CubeFaceAt(int x, int y)
         colour = Colour{18, 30, 66};
     }
 
+    // Soft-edged shadows 4 pixels down and right, under the light from the top left.
+    const Colour shadow{14, 24, 54};
+    colour = Over(colour, shadow, Coverage(x - 4, y - 4, InArrow) * 3 / 4);
+    colour = Over(colour, shadow, Coverage(x - 3, y - 3, InCornerMark) * 3 / 4);
     colour = Over(colour, Colour{250, 250, 244}, Coverage(x, y, InArrow));
     colour = Over(colour, Colour{214, 40, 36}, Coverage(x, y, InCornerMark));
     return colour;
