@@ -140,9 +140,9 @@ void ConvertToRGB(unsigned char* block, std::size_t size, const BITMAPINFOHEADER
         ExchangeGroups(block, size / 3); // one or two trailing bytes stay as read
 }
 
-// Reads the 40-byte info header straight into the caller's record. A file that
-// ends inside it leaves the bytes it did supply and zeros for the rest, so the
-// record never mixes the file with what the caller had in it before.
+// Reads the 40-byte info header and copies it into the caller's record. A file
+// that ends inside it leaves the bytes it did supply and zeros for the rest, so
+// the record never mixes the file with what the caller had in it before.
 bool ReadInfoHeader(std::FILE* file, BITMAPINFOHEADER* record)
 {
     unsigned char bytes[sizeof(BITMAPINFOHEADER)] = {};
