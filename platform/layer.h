@@ -90,7 +90,7 @@ struct ContextRecord {
 
 struct State {
     bool videoReady;
-    bool videoFailureReported;
+    bool videoFailed;
     ClassRecord classes[kMaxClasses];
     WindowRecord windows[kMaxWindows];
     ContextRecord contexts[kMaxContexts];
@@ -108,6 +108,10 @@ struct State {
     SDL_DisplayMode pendingMode;
     // Bit k set: the (k+1)-th next call fails.
     uint64_t failures[kCallCount];
+    // When PeekMessageA last pumped the display connection, and whether the
+    // layer has talked to the display since (then the next peek pumps at once).
+    int64_t lastPumpNs;
+    bool pumpDue;
 };
 
 // Zero-initialised at start-up; SeamReset brings it back to that, SDL apart.
@@ -122,6 +126,12 @@ inline bool ShouldFail(Call call)
     bool fail = (schedule & 1) != 0;
     schedule >>= 1;
     return fail;
+}
+
+// Asks the next PeekMessageA to pump the display connection whatever the time.
+inline void MarkPumpDue()
+{
+    g_layer.pumpDue = true;
 }
 
 // Starts SDL video on first use with our hints; false (and one line on

@@ -30,8 +30,10 @@ void RestoreDisplayMode()
 {
     g_layer.fullscreenPending = false;
     for (WindowRecord& window : g_layer.windows) {
-        if (window.used && window.sdlWindow && (SDL_GetWindowFlags(window.sdlWindow) & SDL_WINDOW_FULLSCREEN))
+        if (window.used && window.sdlWindow && (SDL_GetWindowFlags(window.sdlWindow) & SDL_WINDOW_FULLSCREEN)) {
             SDL_SetWindowFullscreen(window.sdlWindow, 0);
+            MarkPumpDue();
+        }
     }
 }
 

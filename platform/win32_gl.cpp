@@ -155,6 +155,7 @@ BOOL WINAPI SwapBuffers(HDC hdc)
     if (!IsCurrentOn(slot))
         return FALSE;
     SDL_GL_SwapWindow(g_layer.windows[slot].sdlWindow);
+    MarkPumpDue();
     return TRUE;
 }
 

@@ -4,7 +4,13 @@
 // Faithful: posted order, quit as a flag plus code, default handling of close
 // and system commands. Simplified: no keyboard, mouse or paint messages; no
 // character messages from TranslateMessage; one thread, one queue.
+// NOTE: pumping X costs about 5 us (several failing reads of the socket), so a
+// peek pumps only after the layer has talked to the display (a swap, a shown
+// window, ...) or once a millisecond has passed; SDL's own queue, where
+// SDL_PushEvent puts events, is looked at on every call.
 #include "layer.h"
+
+#include <ctime>
 
 using namespace layer;
 
@@ -108,10 +114,24 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+constexpr int64_t kPumpIntervalNs = 1000000;
+
+int64_t MonotonicNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Drains SDL's queue; events other than window events have no Win32 meaning here.
 void PumpSdl()
 {
-    SDL_PumpEvents();
+    int64_t now = MonotonicNs();
+    if (g_layer.pumpDue || now - g_layer.lastPumpNs >= kPumpIntervalNs) {
+        g_layer.pumpDue = false;
+        g_layer.lastPumpNs = now;
+        SDL_PumpEvents();
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == SDL_WINDOWEVENT)
@@ -224,6 +244,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             // SC_SCREENSAVE, SC_MONITORPOWER: SDL keeps the screen saver off while video runs.
             break;
         }
+        MarkPumpDue();
         return 0;
     default:
         return 0;

@@ -15,21 +15,23 @@ bool EnsureVideo()
 {
     if (g_layer.videoReady)
         return true;
+    // The environment does not change under a running program: one try.
+    if (g_layer.videoFailed)
+        return false;
     // With no display SDL would quietly fall back to its off-screen driver and
     // the program would run with no window at all; ask only for real ones.
+    // Wayland only when it is announced: libwayland prints its own complaint
+    // about XDG_RUNTIME_DIR when asked to connect without one.
     if (!std::getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     // A close is WM_CLOSE for the program to decide on, not a quit of SDL's own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Ctrl+C and SIGTERM end the process the ordinary way.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (!g_layer.videoFailureReported) {
-            std::fprintf(stderr,
-                         "umbracast: no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run (%s)\n",
-                         SDL_GetError());
-            g_layer.videoFailureReported = true;
-        }
+        std::fprintf(stderr, "umbracast: no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run (%s)\n",
+                     SDL_GetError());
+        g_layer.videoFailed = true;
         return false;
     }
     g_layer.videoReady = true;

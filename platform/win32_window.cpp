@@ -114,6 +114,7 @@ bool CreateSdlWindow(int slot, bool withGL)
         SDL_SetWindowDisplayMode(sdlWindow, &g_layer.pendingMode);
     window.sdlWindow = sdlWindow;
     window.sdlHasGL = withGL;
+    MarkPumpDue();
     if (window.visible)
         SDL_ShowWindow(sdlWindow);
     return true;
@@ -130,6 +131,7 @@ void DestroySdlWindow(int slot)
         g_layer.currentRC = nullptr;
     }
     SDL_DestroyWindow(window.sdlWindow);
+    MarkPumpDue();
     window.sdlWindow = nullptr;
     window.sdlHasGL = false;
 }
@@ -314,6 +316,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         g_layer.windows[slot].visible = false;
         if (g_layer.windows[slot].sdlWindow)
             SDL_HideWindow(g_layer.windows[slot].sdlWindow);
+        MarkPumpDue();
         CallProcedure(hWnd, WM_SHOWWINDOW, FALSE, 0);
         return TRUE;
     }
@@ -330,6 +333,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     }
     g_layer.windows[slot].visible = true;
     SDL_ShowWindow(g_layer.windows[slot].sdlWindow);
+    MarkPumpDue();
     CallProcedure(hWnd, WM_SHOWWINDOW, TRUE, 0);
     if (WindowSlot(hWnd) >= 0)
         Activate(hWnd);
@@ -351,6 +355,7 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd)
         return FALSE;
     if (g_layer.windows[slot].visible && g_layer.windows[slot].sdlWindow)
         SDL_RaiseWindow(g_layer.windows[slot].sdlWindow);
+    MarkPumpDue();
     Activate(hWnd);
     return TRUE;
 }

@@ -1,0 +1,156 @@
+// GDI and WGL on Mesa: the pixel format set after the window exists still
+// reaches the GL visual (stencil and depth read back for real), contexts do
+// not become current by being created, extension look-up refuses what the
+// driver lacks, and a swap needs its window's context current.
+#include "platform_fixture.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+TEST_F(PlatformTest, PixelFormatSetAfterTheWindowStillGivesStencilAndDepth)
+{
+    HWND hWnd;
+    HDC hDC;
+    HGLRC hRC;
+    ASSERT_TRUE(MakeGLWindow(&hWnd, &hDC, &hRC, 64, 48));
+    GLint stencilBits = 0, depthBits = 0;
+    GLboolean doubleBuffer = GL_FALSE;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffer);
+    EXPECT_EQ(8, stencilBits) << "the descriptor's stencil request was lost";
+    EXPECT_GE(depthBits, 16);
+    EXPECT_EQ(GL_TRUE, doubleBuffer);
+
+    // The buffers exist for real: a cleared stencil and depth read back.
+    glClearStencil(5);
+    glClearDepth(0.25);
+    glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glReadBuffer(GL_BACK);
+    GLubyte stencil = 0;
+    GLfloat depth = 0;
+    glReadPixels(10, 10, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+    glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(5, stencil);
+    EXPECT_NEAR(0.25, depth, 1e-4);
+
+    PIXELFORMATDESCRIPTOR pfd = TestPixelFormat();
+    EXPECT_FALSE(SetPixelFormat(hDC, 1, &pfd)) << "a second pixel format was accepted";
+    EXPECT_EQ(1, GetPixelFormat(hDC));
+}
+
+TEST_F(PlatformTest, DeviceContextIsPrivateAndAContextNeedsAPixelFormat)
+{
+    HWND hWnd = MakeWindow();
+    ASSERT_NE(nullptr, hWnd);
+    HDC hDC = GetDC(hWnd);
+    ASSERT_NE(nullptr, hDC);
+    EXPECT_EQ(hDC, GetDC(hWnd)) << "a CS_OWNDC window handed out a second DC";
+    EXPECT_EQ(1, SeamLive().dcs);
+    EXPECT_EQ(nullptr, wglCreateContext(hDC)) << "a context without a pixel format";
+    EXPECT_EQ(1, ReleaseDC(hWnd, hDC));
+    EXPECT_EQ(0, SeamLive().dcs);
+}
+
+TEST_F(PlatformTest, CreatingAContextLeavesTheCurrentOneCurrent)
+{
+    HWND hWnd;
+    HDC hDC;
+    HGLRC hRC;
+    ASSERT_TRUE(MakeGLWindow(&hWnd, &hDC, &hRC));
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+
+    HGLRC second = wglCreateContext(hDC);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(hRC, wglGetCurrentContext()) << "wglCreateContext changed the current context";
+    EXPECT_EQ(hDC, wglGetCurrentDC());
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(1.0f, clear[1]) << "GL talks to another context than the one reported current";
+
+    // Without anything current, creating one still makes nothing current.
+    ASSERT_TRUE(wglMakeCurrent(NULL, NULL));
+    HGLRC third = wglCreateContext(hDC);
+    ASSERT_NE(nullptr, third);
+    EXPECT_EQ(nullptr, wglGetCurrentContext());
+
+    ASSERT_TRUE(wglMakeCurrent(hDC, second));
+    EXPECT_TRUE(wglDeleteContext(second)) << "deleting the current context failed";
+    EXPECT_EQ(nullptr, wglGetCurrentContext()) << "a deleted context stayed current";
+    EXPECT_FALSE(wglDeleteContext(second)) << "a stale context was deleted twice";
+    EXPECT_FALSE(wglMakeCurrent(hDC, second));
+    EXPECT_EQ(2, SeamLive().contexts);
+}
+
+TEST_F(PlatformTest, ProcAddressNeedsACurrentContextAndTheOwningExtension)
+{
+    EXPECT_EQ(nullptr, wglGetProcAddress("glMultiTexCoord2fARB")) << "resolved with no context current";
+    HWND hWnd;
+    HDC hDC;
+    HGLRC hRC;
+    ASSERT_TRUE(MakeGLWindow(&hWnd, &hDC, &hRC));
+    bool multitexture = SDL_GL_ExtensionSupported("GL_ARB_multitexture");
+
+    const struct {
+        const char* name;
+        bool resolves;
+    } cases[] = {
+        {"glMultiTexCoord2fARB", multitexture},
+        {"glBogusFunctionThatNoDriverHas", false},
+        {"glBegin", false}, // core 1.1: not an extension entry
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.resolves, wglGetProcAddress(c.name) != nullptr);
+    }
+    EXPECT_EQ(nullptr, wglGetProcAddress(NULL));
+    ASSERT_TRUE(wglMakeCurrent(NULL, NULL));
+    EXPECT_EQ(nullptr, wglGetProcAddress("glMultiTexCoord2fARB")) << "resolved after the context was released";
+}
+
+TEST_F(PlatformTest, SwapNeedsTheWindowsContextCurrentAndShowsTheBackBufferToTheHook)
+{
+    HWND hWnd;
+    HDC hDC;
+    HGLRC hRC;
+    ASSERT_TRUE(MakeGLWindow(&hWnd, &hDC, &hRC, 32, 32));
+    ASSERT_FALSE(ShowWindow(hWnd, SW_SHOW));
+    int hookRuns = 0;
+    GLubyte seen[4] = {};
+    SeamSetBeforeSwap([&](HDC swapped) {
+        ++hookRuns;
+        EXPECT_EQ(hDC, swapped);
+        glReadBuffer(GL_BACK);
+        glReadPixels(16, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, seen);
+    });
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(SwapBuffers(hDC));
+    EXPECT_EQ(1, hookRuns);
+    EXPECT_EQ(255, seen[0]) << "red in the back buffer before the swap";
+    EXPECT_EQ(0, seen[1]);
+
+    // A context current on another window does not count for this one.
+    HWND otherWnd;
+    HDC otherDC;
+    HGLRC otherRC;
+    ASSERT_TRUE(MakeGLWindow(&otherWnd, &otherDC, &otherRC, 32, 32));
+    EXPECT_FALSE(SwapBuffers(hDC)) << "swapped a window whose context is not current";
+    ASSERT_TRUE(wglMakeCurrent(NULL, NULL));
+    EXPECT_FALSE(SwapBuffers(hDC)) << "swapped with no context current";
+    EXPECT_FALSE(SwapBuffers(NULL));
+    EXPECT_EQ(1, hookRuns) << "the hook ran for a swap that did not happen";
+}
+
+TEST_F(PlatformTest, DestroyingTheWindowUnderTheCurrentContextLeavesNothingCurrent)
+{
+    HWND hWnd;
+    HDC hDC;
+    HGLRC hRC;
+    ASSERT_TRUE(MakeGLWindow(&hWnd, &hDC, &hRC));
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    EXPECT_EQ(nullptr, wglGetCurrentContext());
+    EXPECT_FALSE(SwapBuffers(hDC));
+    EXPECT_TRUE(wglDeleteContext(hRC)) << "the context did not outlive its window";
+}

@@ -1,0 +1,199 @@
+// Classes and windows: creation messages and the client size through the
+// frame round trip, showing and destroying, class registration rules, and
+// handles that go stale with their object (also when the slot is reused).
+#include "platform_fixture.h"
+
+#include <SDL.h>
+
+namespace {
+
+struct StyleCase {
+    const char* name;
+    DWORD style;
+    DWORD exStyle;
+};
+
+const StyleCase kStyles[] = {
+    {"windowed", WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE},
+    {"full-screen popup", WS_POPUP, WS_EX_APPWINDOW},
+    {"caption without sizing frame", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0},
+};
+
+} // namespace
+
+TEST_F(PlatformTest, CreationSendsItsMessagesInOrderAndKeepsTheAdjustedClientSize)
+{
+    for (const StyleCase& c : kStyles) {
+        SCOPED_TRACE(c.name);
+        g_received.clear();
+        HWND hWnd = MakeWindow(640, 480, c.style, c.exStyle);
+        ASSERT_NE(nullptr, hWnd);
+
+        std::vector<std::string> expected = {"WM_NCCREATE", "WM_CREATE", "WM_SIZE", "WM_MOVE"};
+        EXPECT_EQ(expected, ReceivedNames());
+        ASSERT_EQ(4u, g_received.size());
+        EXPECT_EQ(hWnd, g_received[2].hWnd) << "the procedure got a different handle than CreateWindowExA returned";
+        EXPECT_EQ(640, LOWORD(g_received[2].lParam)) << "WM_SIZE width";
+        EXPECT_EQ(480, HIWORD(g_received[2].lParam)) << "WM_SIZE height";
+
+        RECT client = {};
+        ASSERT_TRUE(GetClientRect(hWnd, &client));
+        EXPECT_EQ(640, client.right - client.left);
+        EXPECT_EQ(480, client.bottom - client.top);
+
+        // The SDL window made later has exactly that client size.
+        PIXELFORMATDESCRIPTOR pfd = TestPixelFormat();
+        HDC hDC = GetDC(hWnd);
+        ASSERT_TRUE(SetPixelFormat(hDC, ChoosePixelFormat(hDC, &pfd), &pfd));
+        int width = 0, height = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(SeamSdlWindowId(hWnd)), &width, &height);
+        EXPECT_EQ(640, width);
+        EXPECT_EQ(480, height);
+        EXPECT_TRUE(DestroyWindow(hWnd));
+    }
+}
+
+TEST_F(PlatformTest, CreationMessagesReachTheProcedureWithTheCreateParameters)
+{
+    int parameter = 0;
+    LPVOID seen = nullptr;
+    g_answer = [&seen](HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_CREATE)
+            seen = reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams;
+        return DefWindowProcA(hWnd, message, wParam, lParam);
+    };
+    HWND hWnd = CreateWindowExA(0, "Test", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, NULL, &parameter);
+    ASSERT_NE(nullptr, hWnd);
+    EXPECT_EQ(&parameter, seen);
+}
+
+TEST_F(PlatformTest, RefusedCreationMessagesLeaveNoWindow)
+{
+    struct Case {
+        const char* name;
+        UINT refused;
+        LRESULT answer;
+    };
+    const Case cases[] = {{"WM_NCCREATE answered FALSE", WM_NCCREATE, FALSE}, {"WM_CREATE answered -1", WM_CREATE, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_answer = [&c](HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+            return message == c.refused ? c.answer : DefWindowProcA(hWnd, message, wParam, lParam);
+        };
+        EXPECT_EQ(nullptr, MakeWindow());
+        EXPECT_EQ(0, SeamLive().windows);
+    }
+}
+
+TEST_F(PlatformTest, ShowWindowReportsThePreviousVisibilityAndActivatesOnce)
+{
+    HWND hWnd = MakeWindow();
+    ASSERT_NE(nullptr, hWnd);
+    g_received.clear();
+    EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW)) << "a hidden window was reported visible";
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    std::vector<std::string> expected = {"WM_SHOWWINDOW", "WM_ACTIVATEAPP", "WM_ACTIVATE", "WM_SETFOCUS"};
+    EXPECT_EQ(expected, ReceivedNames());
+    EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(SeamSdlWindowId(hWnd))) & SDL_WINDOW_SHOWN)
+        << "the SDL window was not mapped";
+
+    g_received.clear();
+    EXPECT_TRUE(ShowWindow(hWnd, SW_SHOW)) << "a visible window was reported hidden";
+    EXPECT_TRUE(g_received.empty()) << "showing a shown window sent " << ReceivedNames().size() << " messages";
+    EXPECT_EQ(hWnd, SetFocus(hWnd)) << "the shown window does not have the focus";
+}
+
+TEST_F(PlatformTest, DestroyWindowSendsDestroyMessagesPostsNoQuitAndStalesTheHandle)
+{
+    HWND hWnd = MakeWindow();
+    ASSERT_NE(nullptr, hWnd);
+    HDC hDC = GetDC(hWnd);
+    g_received.clear();
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    std::vector<std::string> expected = {"WM_DESTROY", "WM_NCDESTROY"};
+    EXPECT_EQ(expected, ReceivedNames());
+    MSG msg = {};
+    EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) << "DestroyWindow posted message " << msg.message;
+
+    // Every call with the stale handles fails the way Windows fails.
+    PIXELFORMATDESCRIPTOR pfd = TestPixelFormat();
+    RECT rect = {};
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_FALSE(DestroyWindow(hWnd));
+    EXPECT_EQ(nullptr, GetDC(hWnd));
+    EXPECT_EQ(0, ReleaseDC(hWnd, hDC));
+    EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW));
+    EXPECT_FALSE(GetClientRect(hWnd, &rect));
+    EXPECT_FALSE(PostMessageA(hWnd, WM_USER, 0, 0));
+    EXPECT_EQ(0, ChoosePixelFormat(hDC, &pfd));
+    EXPECT_FALSE(SetPixelFormat(hDC, 1, &pfd));
+    EXPECT_EQ(nullptr, wglCreateContext(hDC));
+    g_received.clear();
+    SendMessageA(hWnd, WM_USER, 0, 0);
+    EXPECT_TRUE(g_received.empty()) << "a message reached the procedure through a stale handle";
+}
+
+TEST_F(PlatformTest, HandleOfADestroyedWindowDoesNotReachItsSlotsNextWindow)
+{
+    HWND first = MakeWindow();
+    ASSERT_NE(nullptr, first);
+    HDC firstDC = GetDC(first);
+    ASSERT_TRUE(DestroyWindow(first));
+    HWND second = MakeWindow();
+    ASSERT_NE(nullptr, second);
+    HDC secondDC = GetDC(second);
+
+    EXPECT_NE(first, second);
+    EXPECT_NE(firstDC, secondDC);
+    EXPECT_FALSE(DestroyWindow(first));
+    EXPECT_EQ(0, ReleaseDC(second, firstDC));
+    EXPECT_TRUE(IsWindow(second)) << "the stale handle destroyed the new window";
+    // Handles of one kind do not pass for another.
+    EXPECT_EQ(0, ReleaseDC(second, reinterpret_cast<HDC>(second)));
+    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(secondDC)));
+    EXPECT_EQ(1, ReleaseDC(second, secondDC));
+}
+
+TEST_F(PlatformTest, ClassRegistrationFollowsTheModuleAndNameRules)
+{
+    HINSTANCE module = GetModuleHandleA(NULL);
+    ASSERT_NE(nullptr, module);
+    EXPECT_EQ(module, GetModuleHandleA(NULL)) << "the module handle is not fixed";
+
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.hInstance = module;
+    windowClass.lpszClassName = "OpenGL";
+    EXPECT_NE(0, RegisterClassA(&windowClass));
+    windowClass.lpszClassName = "opengl";
+    EXPECT_EQ(0, RegisterClassA(&windowClass)) << "names must compare case-insensitively";
+
+    HWND hWnd = CreateWindowExA(0, "OPENGL", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, module, NULL);
+    ASSERT_NE(nullptr, hWnd) << "the class was not found by a differently cased name";
+    EXPECT_EQ(nullptr, CreateWindowExA(0, "NoSuchClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL,
+                                       module, NULL));
+
+    HINSTANCE foreign = reinterpret_cast<HINSTANCE>(uintptr_t(0x1234));
+    EXPECT_FALSE(UnregisterClassA("NoSuchClass", module));
+    EXPECT_FALSE(UnregisterClassA("OpenGL", foreign)) << "another module's instance unregistered the class";
+    EXPECT_FALSE(UnregisterClassA("OpenGL", module)) << "unregistered while a window of the class exists";
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    EXPECT_TRUE(UnregisterClassA("OpenGL", module));
+    EXPECT_FALSE(UnregisterClassA("OpenGL", module)) << "unregistered twice";
+    windowClass.lpszClassName = "OpenGL";
+    EXPECT_NE(0, RegisterClassA(&windowClass)) << "the name stayed taken after unregistration";
+}
+
+TEST_F(PlatformTest, DefaultCloseDestroysTheWindowFromInsideTheProcedure)
+{
+    HWND hWnd = MakeWindow();
+    ASSERT_NE(nullptr, hWnd);
+    g_received.clear();
+    // The procedure's default handling destroys the window while the layer is
+    // still inside its own call: nothing may touch the freed record afterwards.
+    EXPECT_EQ(0, SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE | 0x2, 0));
+    std::vector<std::string> expected = {"WM_SYSCOMMAND", "WM_CLOSE", "WM_DESTROY", "WM_NCDESTROY"};
+    EXPECT_EQ(expected, ReceivedNames());
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(0, SeamLive().windows);
+}
