@@ -39,6 +39,23 @@ TEST_F(PlatformTest, PixelFormatSetAfterTheWindowStillGivesStencilAndDepth)
     EXPECT_EQ(1, GetPixelFormat(hDC));
 }
 
+TEST_F(PlatformTest, PixelFormatThatNoVisualMatchesFailsAndLeavesTheWindowOpenToAnother)
+{
+    HWND hWnd = MakeWindow();
+    ASSERT_NE(nullptr, hWnd);
+    HDC hDC = GetDC(hWnd);
+    PIXELFORMATDESCRIPTOR impossible = TestPixelFormat();
+    impossible.cDepthBits = 64;
+    impossible.cStencilBits = 64;
+    EXPECT_FALSE(SetPixelFormat(hDC, ChoosePixelFormat(hDC, &impossible), &impossible))
+        << "a format no visual has was reported as set";
+    EXPECT_EQ(0, GetPixelFormat(hDC));
+    EXPECT_EQ(nullptr, wglCreateContext(hDC));
+
+    PIXELFORMATDESCRIPTOR pfd = TestPixelFormat();
+    EXPECT_TRUE(SetPixelFormat(hDC, 1, &pfd)) << "the failed attempt used up the window's one pixel format";
+}
+
 TEST_F(PlatformTest, DeviceContextIsPrivateAndAContextNeedsAPixelFormat)
 {
     HWND hWnd = MakeWindow();
@@ -73,6 +90,11 @@ TEST_F(PlatformTest, CreatingAContextLeavesTheCurrentOneCurrent)
     HGLRC third = wglCreateContext(hDC);
     ASSERT_NE(nullptr, third);
     EXPECT_EQ(nullptr, wglGetCurrentContext());
+
+    // A failed activation leaves nothing current, as WGL does.
+    ASSERT_TRUE(wglMakeCurrent(hDC, hRC));
+    EXPECT_FALSE(wglMakeCurrent(reinterpret_cast<HDC>(hWnd), second));
+    EXPECT_EQ(nullptr, wglGetCurrentContext()) << "a failed wglMakeCurrent kept the old context current";
 
     ASSERT_TRUE(wglMakeCurrent(hDC, second));
     EXPECT_TRUE(wglDeleteContext(second)) << "deleting the current context failed";
