@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -53,6 +55,21 @@ void BM_AllocationsBaseline(benchmark::State& state)
 BENCHMARK(BM_AllocationsUmbracast)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllocationsBaseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The hook must see an allocation that this binary's own code asks for, or a
+// count of zero for our code would prove nothing.
+__attribute__((noinline)) bool AttributionWorks()
+{
+    StartCountingAllocations();
+    void* block = std::malloc(64);
+    benchmark::DoNotOptimize(block);
+    std::string* text = new std::string(100, 'x');
+    benchmark::DoNotOptimize(text);
+    const AllocationTally tally = StopCountingAllocations();
+    delete text;
+    std::free(block);
+    return tally.m_inExecutable >= 2 && tally.m_unresolved == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,6 +78,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     PrepareAllocationCounting();
+    if (!AttributionWorks()) {
+        std::fprintf(stderr, "alloc_bench: the malloc hook does not see this binary's allocations\n");
+        return 1;
+    }
     std::string error;
     if (!OpenBothScenes(&error)) {
         std::fprintf(stderr, "alloc_bench: %s\n", error.c_str());

@@ -74,6 +74,9 @@ FloorBitmap FloorLoadBitmap(const char* path)
     std::FILE* file = std::fopen(path, "rb");
     if (!file)
         return result;
+    // Unbuffered: the headers are one read, the seek one lseek, the block one read
+    // straight into its buffer, and nothing is read twice.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     unsigned char headers[kFileHeaderSize + kInfoHeaderSize];
     if (std::fread(headers, sizeof headers, 1, file) == 1 && headers[0] == 'B' && headers[1] == 'M' &&
         std::fseek(file, static_cast<long>(Get32(headers + 10)), SEEK_SET) == 0) {

@@ -9,8 +9,11 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -64,6 +67,47 @@ void BM_FrameEmpty(benchmark::State& state)
         ++frames;
     }
     ReportFrames(state, frames);
+}
+
+double NowSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Frames per second of `passes` passes of one scene, its context made current first.
+double BlockFps(bool (*use)(), bool (*pass)(), int passes)
+{
+    use();
+    long frames = 0;
+    const double start = NowSeconds();
+    for (int i = 0; i < passes; ++i)
+        frames += pass() ? 1 : 0;
+    return static_cast<double>(frames) / (NowSeconds() - start);
+}
+
+// a/b from short blocks of (a) and (b) taken back to back, the order swapped
+// every pair: a slow spell of the machine then lands on both halves of a pair,
+// and the median over the pairs is what the report takes as a/b.
+void BM_FramePairedRatio(benchmark::State& state)
+{
+    const int kBlock = 12;
+    std::vector<double> ratios;
+    bool umbracastFirst = true;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (umbracastFirst) {
+            a = BlockFps(UseUmbracast, UmbracastPass, kBlock);
+            b = BlockFps(UseBaseline, BaselinePass, kBlock);
+        } else {
+            b = BlockFps(UseBaseline, BaselinePass, kBlock);
+            a = BlockFps(UseUmbracast, UmbracastPass, kBlock);
+        }
+        ratios.push_back(a / b);
+        umbracastFirst = !umbracastFirst;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_a_b"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["pairs"] = static_cast<double>(ratios.size());
 }
 
 void BM_PeekMessageEmpty(benchmark::State& state)
@@ -120,6 +164,7 @@ void BM_SdlGlSwapWindow(benchmark::State& state)
 BENCHMARK(BM_FrameUmbracast)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameBaseline)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEmpty)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePairedRatio)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeekMessageEmpty)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SdlPollEventEmpty)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SwapBuffers)->UseRealTime()->Unit(benchmark::kNanosecond);

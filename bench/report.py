@@ -60,13 +60,15 @@ def rows_frame(med):
     a = value(med, "BM_FrameUmbracast", "fps")
     b = value(med, "BM_FrameBaseline", "fps")
     c = value(med, "BM_FrameEmpty", "fps")
+    paired = value(med, "BM_FramePairedRatio", "ratio_a_b")
     peek = time_ns(med, "BM_PeekMessageEmpty")
     poll = time_ns(med, "BM_SdlPollEventEmpty")
     swap = time_ns(med, "BM_SwapBuffers")
     sdl_swap = time_ns(med, "BM_SdlGlSwapWindow")
     return [
         ("Frame: loop pass (PeekMessageA + DrawFrame + Swap), FPS", f"{a:.0f}",
-         f"{b:.0f} (SDL2 baseline)", f"a/b = {a / b:.3f}", "≥ 0.97", verdict(a / b >= 0.97)),
+         f"{b:.0f} (SDL2 baseline)", f"a/b = {paired:.3f} paired ({a / b:.3f} from the FPS medians)", "≥ 0.97",
+         verdict(paired >= 0.97)),
         ("Frame: against an empty frame (clear + swap), FPS", f"{a:.0f}",
          f"{c:.0f} (empty)", f"a/c = {a / c:.3f}", "—", "—"),
         ("PeekMessageA, empty queue, ns/call", f"{peek:.0f}",
