@@ -136,6 +136,41 @@ void BM_SdlPollEventEmpty(benchmark::State& state)
     state.counters["messages"] = static_cast<double>(events);
 }
 
+// As the demo's loop calls it: one call per frame, so never less than a
+// millisecond after the previous one. Each call is timed alone (manual time);
+// the wait between calls is not timed.
+template <typename Call>
+void TimeSpacedCalls(benchmark::State& state, Call call)
+{
+    const double kSpacing = 0.0011;
+    double last = NowSeconds();
+    for (auto _ : state) {
+        while (NowSeconds() - last < kSpacing) {
+        }
+        const double start = NowSeconds();
+        call();
+        last = NowSeconds();
+        state.SetIterationTime(last - start);
+    }
+}
+
+void BM_PeekMessageOncePerFrame(benchmark::State& state)
+{
+    UseUmbracast();
+    MSG msg;
+    TimeSpacedCalls(state, [&msg] {
+        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE) && msg.message != WM_QUIT)
+            DispatchMessageA(&msg);
+    });
+}
+
+void BM_SdlPollEventOncePerFrame(benchmark::State& state)
+{
+    UseUmbracast();
+    SDL_Event event;
+    TimeSpacedCalls(state, [&event] { SDL_PollEvent(&event); });
+}
+
 void BM_SwapBuffers(benchmark::State& state)
 {
     if (!UseUmbracast()) {
@@ -167,6 +202,8 @@ BENCHMARK(BM_FrameEmpty)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramePairedRatio)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeekMessageEmpty)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SdlPollEventEmpty)->UseRealTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PeekMessageOncePerFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_SdlPollEventOncePerFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SwapBuffers)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SdlGlSwapWindow)->UseRealTime()->Unit(benchmark::kNanosecond);
 

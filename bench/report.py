@@ -63,6 +63,8 @@ def rows_frame(med):
     paired = value(med, "BM_FramePairedRatio", "ratio_a_b")
     peek = time_ns(med, "BM_PeekMessageEmpty")
     poll = time_ns(med, "BM_SdlPollEventEmpty")
+    peek_frame = time_ns(med, "BM_PeekMessageOncePerFrame")
+    poll_frame = time_ns(med, "BM_SdlPollEventOncePerFrame")
     swap = time_ns(med, "BM_SwapBuffers")
     sdl_swap = time_ns(med, "BM_SdlGlSwapWindow")
     return [
@@ -71,8 +73,10 @@ def rows_frame(med):
          verdict(paired >= 0.97)),
         ("Frame: against an empty frame (clear + swap), FPS", f"{a:.0f}",
          f"{c:.0f} (empty)", f"a/c = {a / c:.3f}", "—", "—"),
-        ("PeekMessageA, empty queue, ns/call", f"{peek:.0f}",
+        ("PeekMessageA, empty queue, back to back, ns/call", f"{peek:.0f}",
          f"{poll:.0f} (SDL_PollEvent)", f"{peek / poll:.2f}", "< 1000 ns", verdict(peek < 1000)),
+        ("PeekMessageA, empty queue, once per frame (≥ 1 ms apart), ns/call", f"{peek_frame:.0f}",
+         f"{poll_frame:.0f} (SDL_PollEvent)", f"{peek_frame / poll_frame:.2f}", "—", "—"),
         ("SwapBuffers, ns/call (same window)", f"{swap:.0f}",
          f"{sdl_swap:.0f} (SDL_GL_SwapWindow)", f"{swap / sdl_swap:.3f} ({swap - sdl_swap:+.0f} ns)", "—", "—"),
     ]
