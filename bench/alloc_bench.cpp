@@ -1,7 +1,6 @@
-// Heap allocations during 1,000 loop passes of the demo against 1,000 passes of
-// the SDL2 baseline, counted by this binary's malloc hook and attributed by call
-// stack: allocations asked for by code in this binary are ours (the baseline's
-// count of those shows the attribution itself adds none). Timing is not the point here.
+// Heap allocations in 1,000 loop passes of the demo and of the SDL2 baseline,
+// counted by this binary's malloc hook and attributed by call stack; the count
+// made by code in this binary is ours. Timing is not the point here.
 #include "alloc_hook.h"
 #include "gl_scenes.h"
 

@@ -1,7 +1,6 @@
-// Allocation counting by symbol interposition: this binary's malloc family
-// forwards to glibc's own entry points and, while counting is on, notes each
-// call and walks the stack to the first caller outside libc, libstdc++, libgcc
-// and the loader. Frees are not counted. Relies on glibc (backtrace, dladdr).
+// Allocation counting by interposition: this binary's malloc family forwards to
+// glibc's own entry points and, while counting, walks each caller's stack past
+// libc, libstdc++, libgcc and the loader. Frees are not counted.
 #include "alloc_hook.h"
 
 #include <dlfcn.h>

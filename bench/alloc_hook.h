@@ -1,8 +1,6 @@
-// Counts heap allocations (malloc, calloc, realloc, the aligned forms, and
-// operator new, which comes down to malloc) of every thread while counting is
-// on, and tells who asked: the innermost caller outside the C and C++ runtimes,
-// found by walking the stack. Linked into one benchmark binary only; it frees
-// and allocates through glibc unchanged and never allocates itself.
+// Counts heap allocations of every thread while counting is on (malloc family;
+// operator new ends in malloc) and names who asked: the innermost caller outside
+// the runtimes. For one benchmark binary only; it never allocates itself.
 #pragma once
 
 #include <cstdio>

@@ -209,6 +209,11 @@ void BaselineDeleteTextures()
     glDeleteTextures(1, &g_baselineCubeTexture);
 }
 
+void SetBaselineAngle(float degrees)
+{
+    g_baselineAngle = degrees;
+}
+
 void BaselineDrawFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -23,6 +23,9 @@ bool MakeBaselineCurrent(const BaselineWindow& window);
 void BaselineInitScene();
 void BaselineDeleteTextures();
 
+// The spin angle the next frame advances from (0 at start).
+void SetBaselineAngle(float degrees);
+
 // One frame without its swap: clear, camera, spin, floor marked and painted
 // through the stencil, the shadow, the lit cube.
 void BaselineDrawFrame();

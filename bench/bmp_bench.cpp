@@ -1,7 +1,6 @@
-// Loading one 24-bit BMP (4096 x 4096, 48 MiB, and 256 x 256) from the page
-// cache: the demo's LoadBitmapFile against the floor (headers, seek, one read,
-// no byte exchange), stb_image and SDL_LoadBMP with a conversion to RGB24.
-// Files are written into the working directory once and read once before timing.
+// One 24-bit BMP (4096 x 4096 and 256 x 256) loaded from the page cache by the
+// demo's LoadBitmapFile, the floor (headers, seek, one read, no exchange),
+// stb_image, and SDL_LoadBMP converted to RGB24. Writes its files once.
 #include "bitmap.h"
 #include "bmp_files.h"
 

@@ -1,8 +1,6 @@
-// Preloaded into a program under test (LD_PRELOAD) by the start-up benchmark:
-// when the program's first SDL_GL_SwapWindow has returned, it writes the
-// CLOCK_MONOTONIC time in nanoseconds (8 bytes) to the descriptor named by
-// UMBRACAST_BENCH_SWAP_FD and ends the process. Without that variable it only
-// passes the call on. It changes nothing else in the program.
+// LD_PRELOAD shim of the start-up benchmark: once the first SDL_GL_SwapWindow has
+// returned it writes CLOCK_MONOTONIC (ns, 8 bytes) to the descriptor named by
+// UMBRACAST_BENCH_SWAP_FD and ends the process; without that variable it only passes on.
 #include <SDL.h>
 
 #include <dlfcn.h>

@@ -1,7 +1,6 @@
-// Frame cost and loop overhead, measured side by side in one process: the
-// demo's real loop pass against the same frame on SDL2 directly and an empty
-// frame, and the platform layer's PeekMessageA and SwapBuffers against the SDL
-// calls beneath them. Wall-clock time: Mesa's software GL renders on threads.
+// Frame cost and loop overhead side by side in one process: the demo's loop pass
+// against the same frame on SDL2 and an empty frame, PeekMessageA and SwapBuffers
+// against the SDL calls beneath them. Wall-clock: llvmpipe renders on threads.
 #include "app.h"
 #include "gl_scenes.h"
 #include "glwindow.h"
@@ -225,6 +224,12 @@ int main(int argc, char** argv)
     UseBaseline();
     for (int i = 0; i < kWarmUpPasses; ++i)
         BaselinePass();
+    std::string same;
+    if (!ScenesDrawTheSame(&same)) {
+        std::fprintf(stderr, "frame_bench: the baseline does not draw what the demo draws: %s\n", same.c_str());
+        return 1;
+    }
+    benchmark::AddCustomContext("same frame", same);
     benchmark::AddCustomContext("scenes", DescribeScenes());
     const char* threads = std::getenv("LP_NUM_THREADS");
     benchmark::AddCustomContext("LP_NUM_THREADS", threads ? threads : "Mesa's default (one per core)");

@@ -7,11 +7,14 @@
 #include "baseline_scene.h"
 #include "glwindow.h"
 #include "scene.h"
+#include "test_seam.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,18 @@ const int kBaselineX = 640;
 const int kBaselineY = 520;
 
 BaselineWindow g_baseline = {nullptr, nullptr};
+
+const int kWidth = 640;
+const int kHeight = 480;
+// An angle at which the cube, its shadow and the floor's edge are all in view.
+const float kCompareAngle = 36.8f;
+
+void ReadBack(std::vector<unsigned char>* pixels)
+{
+    pixels->assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+}
 
 std::string DescribeCurrent()
 {
@@ -89,6 +104,43 @@ bool BaselinePass()
     BaselineDrawFrame();
     SDL_GL_SwapWindow(g_baseline.m_window);
     return true;
+}
+
+bool ScenesDrawTheSame(std::string* detail)
+{
+    std::vector<unsigned char> ours, baseline;
+    if (!UseUmbracast())
+        return false;
+    const float angle = g_angle;
+    g_angle = kCompareAngle;
+    SeamSetBeforeSwap([&ours](HDC) { ReadBack(&ours); });
+    DrawFrame();
+    SeamSetBeforeSwap(nullptr);
+    g_angle = angle;
+
+    if (!UseBaseline())
+        return false;
+    SetBaselineAngle(kCompareAngle);
+    BaselineDrawFrame();
+    ReadBack(&baseline);
+    SDL_GL_SwapWindow(g_baseline.m_window);
+    UseUmbracast();
+
+    if (ours.size() != baseline.size())
+        return false;
+    long differing = 0, lit = 0;
+    for (std::size_t i = 0; i < ours.size(); i += 4) {
+        bool same = true;
+        for (int c = 0; c < 3; ++c)
+            same = same && std::abs(ours[i + c] - baseline[i + c]) <= 1;
+        differing += same ? 0 : 1;
+        lit += (ours[i] | ours[i + 1] | ours[i + 2]) ? 1 : 0;
+    }
+    char text[120];
+    std::snprintf(text, sizeof text, "%ld of %d pixels differ, %ld of the demo's are not black", differing,
+                  kWidth * kHeight, lit);
+    *detail = text;
+    return differing == 0 && lit > 0;
 }
 
 SDL_Window* BaselineSdlWindow()

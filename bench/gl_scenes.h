@@ -1,7 +1,6 @@
-// The two scenes the GL benchmarks compare in one process: the demo's own
-// window object, created and set up exactly as WinMain does, and the SDL2
-// baseline beside it on the same screen (not overlapping, so both present
-// every pixel). Needs a display and the two textures in the working directory.
+// The two scenes of the GL benchmarks, in one process: the demo's window object
+// created and set up as WinMain does it, and the SDL2 baseline beside it, not
+// overlapping. Needs a display and the two textures in the working directory.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +22,11 @@ bool BaselinePass();
 SDL_Window* BaselineSdlWindow();
 // The SDL window behind the demo's window, taken from SDL while its context is current.
 SDL_Window* UmbracastSdlWindow();
+
+// Draws one frame of each at the same angle and compares the back buffers read
+// before the swap: a baseline that drew less would make every ratio a lie. False
+// with the count of differing pixels in *detail when they differ.
+bool ScenesDrawTheSame(std::string* detail);
 
 // Renderer, visual and buffer sizes of both contexts, for the report's context lines.
 std::string DescribeScenes();

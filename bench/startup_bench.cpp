@@ -1,8 +1,6 @@
-// Start-up: the wall time from just before a program is spawned to the return of
-// its first SDL_GL_SwapWindow, for the real umbracast and for the SDL2 baseline
-// program, both measured by the same preloaded shim (first_swap_shim), which
-// ends each program at that point. Needs a display and the textures in the
-// working directory; it kills only the children it spawned, and only on a time-out.
+// Start-up: spawn to the return of the first SDL_GL_SwapWindow, for umbracast and
+// the SDL2 baseline program, both timed by the same preloaded shim, which ends
+// them there. Needs a display and the textures; kills only its own children.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
