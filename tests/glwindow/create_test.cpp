@@ -1,0 +1,213 @@
+// Window creation on the real platform layer: the good path leaves a shown
+// window with a ready context; each failing step reports its own text and
+// leaves nothing behind; titles never overrun; a missing extension is survivable.
+#include "window_fixture.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+namespace {
+
+int g_swaps = 0;
+
+void CountSwaps()
+{
+    g_swaps = 0;
+    SeamSetBeforeSwap([](HDC) { ++g_swaps; });
+}
+
+// Clears the back buffer to a colour and reads the centre pixel before the swap.
+void ExpectClearReadsBack(int width, int height)
+{
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glReadBuffer(GL_BACK);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(255, pixel[1]) << "cleared green, read back r=" << int(pixel[0]) << " g=" << int(pixel[1])
+                             << " b=" << int(pixel[2]);
+    EXPECT_EQ(0, pixel[2]);
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+} // namespace
+
+TEST_F(WindowTest, CreateLeavesShownWindowWithCurrentContextViewportAndDefaults)
+{
+    GLContextWindow window;
+    ASSERT_TRUE(OpenWindow(window, "Tovik's Umbracast", 640, 480)) << window.ErrorText();
+
+    SeamLiveObjects live = SeamLive();
+    EXPECT_EQ(1, live.windows);
+    EXPECT_EQ(1, live.dcs);
+    EXPECT_EQ(1, live.contexts);
+    EXPECT_EQ(1, live.classes);
+    PlatformWindow shown = ReadPlatformWindow(window.m_hWnd);
+    ASSERT_TRUE(shown.exists);
+    EXPECT_EQ(640, shown.width) << "client width";
+    EXPECT_EQ(480, shown.height) << "client height";
+    EXPECT_FALSE(shown.fullscreen);
+    EXPECT_EQ("Tovik's Umbracast", shown.title);
+    EXPECT_TRUE(SDL_GetWindowFlags(SdlWindowOf(window.m_hWnd)) & SDL_WINDOW_SHOWN);
+    EXPECT_EQ(640, window.m_width);
+    EXPECT_EQ(480, window.m_height);
+    EXPECT_STREQ("", window.ErrorText());
+    EXPECT_FALSE(window.m_multitextureReady);
+    EXPECT_EQ(nullptr, window.m_glMultiTexCoord2fARB);
+
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(0, viewport[0]);
+    EXPECT_EQ(0, viewport[1]);
+    EXPECT_EQ(640, viewport[2]);
+    EXPECT_EQ(480, viewport[3]);
+
+    GLint value = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &value);
+    EXPECT_GE(value, 8) << "stencil bits";
+    glGetIntegerv(GL_DEPTH_BITS, &value);
+    EXPECT_GE(value, 16) << "depth bits";
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_TRUE(doubleBuffered);
+
+    glGetIntegerv(GL_SHADE_MODEL, &value);
+    EXPECT_EQ(GL_SMOOTH, value);
+    GLfloat clear[4] = {-1, -1, -1, -1};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(0.0f, clear[0]);
+    EXPECT_FLOAT_EQ(0.0f, clear[1]);
+    EXPECT_FLOAT_EQ(0.0f, clear[2]);
+    EXPECT_NEAR(0.5f, clear[3], 1.0f / 255) << "clear alpha";
+    GLfloat clearDepth = -1;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    EXPECT_FLOAT_EQ(1.0f, clearDepth);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(GL_LEQUAL, value);
+    glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+    EXPECT_EQ(GL_NICEST, value);
+
+    CountSwaps();
+    ExpectClearReadsBack(640, 480);
+    window.Swap();
+    EXPECT_EQ(1, g_swaps) << "Swap did not present the window's back buffer";
+}
+
+struct StepFailure {
+    const char* call;
+    const char* text;
+};
+
+void PrintTo(const StepFailure& step, std::ostream* out)
+{
+    *out << step.call << " failing";
+}
+
+class CreateStepFailure : public ::testing::TestWithParam<StepFailure> {};
+
+TEST_P(CreateStepFailure, NamesTheFailedStepAndLeavesNothingBehind)
+{
+    bool tearsDown = std::strcmp(GetParam().call, "RegisterClassA") != 0;
+    ExpectFailedCreate(GetParam().call, GetParam().text, tearsDown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CreateStepFailure,
+    ::testing::Values(StepFailure{"RegisterClassA", "Failed To Register The Window Class"},
+                      StepFailure{"CreateWindowExA", "Window Creation Error"},
+                      StepFailure{"GetDC", "Can't Create A GL Device Context"},
+                      StepFailure{"ChoosePixelFormat", "Can't Find A Suitable PixelFormat"},
+                      StepFailure{"SetPixelFormat", "Can't Set The PixelFormat"},
+                      StepFailure{"wglCreateContext", "Can't Create A GL Rendering Context"},
+                      StepFailure{"wglMakeCurrent", "Can't Activate The GL Rendering Context"}),
+    [](const ::testing::TestParamInfo<StepFailure>& info) { return std::string(info.param.call); });
+
+TEST_F(WindowTest, FailedCreateKeepsWhatItWasAsked)
+{
+    SeamFailCall("GetDC");
+    GLContextWindow window;
+    EXPECT_FALSE(window.Create("kept", 320, 200, 24, false, true, GetModuleHandleA(NULL), TestWndProc));
+    EXPECT_STREQ("kept", window.m_title);
+    EXPECT_EQ(24, window.m_bits);
+    EXPECT_FALSE(window.m_fullscreen);
+    EXPECT_EQ(GetModuleHandleA(NULL), window.m_hInstance);
+    EXPECT_EQ(&TestWndProc, window.m_wndProc);
+}
+
+struct TitleCase {
+    const char* name;
+    std::string title;
+    std::string expected;
+};
+
+// A long title is cut, never written past m_title (m_errorText sits right
+// behind it); the object's own title passed back in survives the copy.
+TEST_F(WindowTest, TitleIsCutAt255AndNeverOverrunsItsBuffer)
+{
+    const std::string exact(255, 'a');
+    const std::string longer = std::string(255, 'b') + std::string(45, 'c');
+    const TitleCase cases[] = {
+        {"255 characters", exact, exact},
+        {"300 characters", longer, std::string(255, 'b')},
+        {"empty", "", ""},
+    };
+    for (const TitleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPlatform();
+        GLContextWindow window;
+        std::strcpy(window.m_errorText, "untouched");
+        ASSERT_TRUE(OpenWindow(window, c.title.c_str(), 320, 200)) << window.ErrorText();
+        EXPECT_EQ(c.expected, std::string(window.m_title));
+        EXPECT_STREQ("untouched", window.m_errorText) << "the title ran into the error text";
+        EXPECT_EQ(c.expected, ReadPlatformWindow(window.m_hWnd).title) << "caption";
+    }
+}
+
+TEST_F(WindowTest, CreateAcceptsItsOwnTitleAsTheTitle)
+{
+    GLContextWindow window;
+    ASSERT_TRUE(OpenWindow(window, "Tovik's Umbracast", 320, 200)) << window.ErrorText();
+    window.Kill();
+    ASSERT_TRUE(OpenWindow(window, window.m_title, 320, 200)) << window.ErrorText();
+    EXPECT_STREQ("Tovik's Umbracast", window.m_title);
+    EXPECT_EQ("Tovik's Umbracast", ReadPlatformWindow(window.m_hWnd).title);
+}
+
+TEST_F(WindowTest, MultitextureEntryIsFoundWhenTheExtensionIsThere)
+{
+    GLContextWindow window;
+    ASSERT_TRUE(OpenWindow(window, "multitexture", 320, 200, false, true)) << window.ErrorText();
+    EXPECT_TRUE(window.m_multitextureReady);
+    EXPECT_NE(nullptr, window.m_glMultiTexCoord2fARB);
+}
+
+// Without the entry point the window and its context stay in place and usable,
+// and the readiness flag keeps whatever an earlier creation left in it.
+TEST_F(WindowTest, MissingMultitextureEntryLeavesWindowUsableAndFlagUnchanged)
+{
+    for (bool readyBefore : {false, true}) {
+        SCOPED_TRACE(readyBefore ? "flag set by an earlier creation" : "fresh object");
+        ResetPlatform();
+        GLContextWindow window;
+        window.m_multitextureReady = readyBefore;
+        SeamFailCall("wglGetProcAddress");
+        EXPECT_FALSE(OpenWindow(window, "multitexture", 320, 200, false, true));
+        EXPECT_STREQ("Could not init extensinos", window.ErrorText());
+        EXPECT_EQ(readyBefore, window.m_multitextureReady);
+        EXPECT_EQ(nullptr, window.m_glMultiTexCoord2fARB);
+
+        SeamLiveObjects live = SeamLive();
+        EXPECT_EQ(1, live.windows);
+        EXPECT_EQ(1, live.contexts);
+        ASSERT_NE(nullptr, window.m_hRC);
+        CountSwaps();
+        ExpectClearReadsBack(320, 200);
+        window.Swap();
+        EXPECT_EQ(1, g_swaps) << "the window could not present after the failed look-up";
+    }
+}

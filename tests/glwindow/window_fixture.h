@@ -1,0 +1,111 @@
+// Shared by the window tests: each test starts and ends with a reset platform
+// layer and a message-box responder that records boxes, so no real box is ever
+// shown. Helpers read back what the platform made of a window through SDL.
+#pragma once
+
+#include "glwindow.h"
+#include "test_seam.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct ShownBox {
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+
+inline LRESULT CALLBACK TestWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+inline SDL_Window* SdlWindowOf(HWND hWnd)
+{
+    return SDL_GetWindowFromID(SeamSdlWindowId(hWnd));
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetPlatform(); }
+    void TearDown() override { SeamReset(); }
+
+    void ResetPlatform()
+    {
+        SeamReset();
+        m_boxes.clear();
+        SeamSetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
+            m_boxes.push_back({text, caption, type});
+            return (type & 0x0F) == MB_YESNO ? m_answer : IDOK;
+        });
+    }
+
+    bool OpenWindow(GLContextWindow& window, const char* title, int width, int height, bool fullscreen = false,
+                      bool multitexture = false, int bits = 32)
+    {
+        return window.Create(title, width, height, bits, fullscreen, multitexture, GetModuleHandleA(NULL),
+                             TestWndProc);
+    }
+
+    std::vector<ShownBox> m_boxes;
+    int m_answer = IDNO;
+};
+
+// Client size and full-screen flag as the platform holds them, not as the object thinks.
+struct PlatformWindow {
+    bool exists;
+    int width;
+    int height;
+    bool fullscreen;
+    std::string title;
+};
+
+inline PlatformWindow ReadPlatformWindow(HWND hWnd)
+{
+    PlatformWindow result = {false, 0, 0, false, ""};
+    SDL_Window* sdlWindow = SdlWindowOf(hWnd);
+    if (!sdlWindow)
+        return result;
+    result.exists = true;
+    SDL_GetWindowSize(sdlWindow, &result.width, &result.height);
+    result.fullscreen = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    result.title = SDL_GetWindowTitle(sdlWindow);
+    return result;
+}
+
+// Every failed creation must take down what it built; a failing unregistration
+// (the last teardown step) must not replace the creation step's text.
+inline void ExpectFailedCreate(const char* failingCall, const char* expectedText, bool tearsDown)
+{
+    for (bool unregisterFails : {false, true}) {
+        SCOPED_TRACE(unregisterFails ? "class unregistration failing too" : "clean teardown");
+        SeamReset();
+        int boxes = 0;
+        SeamSetMessageBoxResponder([&boxes](const char*, const char*, UINT) {
+            ++boxes;
+            return IDNO;
+        });
+        if (failingCall)
+            SeamFailCall(failingCall);
+        if (unregisterFails)
+            SeamFailCall("UnregisterClassA");
+
+        GLContextWindow window;
+        EXPECT_FALSE(window.Create("Tovik's Umbracast", 640, 480, 32, false, false, GetModuleHandleA(NULL),
+                                   TestWndProc));
+        EXPECT_STREQ(expectedText, window.ErrorText());
+        SeamLiveObjects live = SeamLive();
+        EXPECT_EQ(0, live.windows) << "window left behind";
+        EXPECT_EQ(0, live.dcs) << "device context left behind";
+        EXPECT_EQ(0, live.contexts) << "rendering context left behind";
+        EXPECT_EQ(tearsDown && unregisterFails ? 1 : 0, live.classes) << "window class registrations";
+        EXPECT_EQ(nullptr, window.m_hWnd);
+        EXPECT_EQ(nullptr, window.m_hDC);
+        EXPECT_EQ(nullptr, window.m_hRC);
+        EXPECT_EQ(0, boxes) << "a windowed creation showed a message box";
+    }
+    SeamReset();
+}
