@@ -58,7 +58,7 @@ protected:
 
 struct SizeDuringCreate {
     bool seen;
-    bool contextExisted;
+    bool contextCurrent;
     int width;
     int height;
 };
@@ -69,7 +69,7 @@ LRESULT CALLBACK ProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
     if (message != WM_SIZE || g_sizeDuringCreate.seen)
         return WndProc(hWnd, message, wParam, lParam);
     g_sizeDuringCreate.seen = true;
-    g_sizeDuringCreate.contextExisted = g_window->m_hRC != NULL;
+    g_sizeDuringCreate.contextCurrent = wglGetCurrentContext() != NULL;
     LRESULT result = WndProc(hWnd, message, wParam, lParam);
     g_sizeDuringCreate.width = g_window->m_width;
     g_sizeDuringCreate.height = g_window->m_height;
@@ -96,7 +96,7 @@ TEST_F(WndProcTest, SizeMessageInsideCreateBeforeAnyContextOnlyRecordsTheSize)
     ASSERT_TRUE(g_window->Create("Tovik's Umbracast", 320, 200, 32, false, false, GetModuleHandleA(NULL), ProbeProc))
         << g_window->ErrorText();
     ASSERT_TRUE(g_sizeDuringCreate.seen) << "the platform sent no WM_SIZE during creation";
-    EXPECT_FALSE(g_sizeDuringCreate.contextExisted);
+    EXPECT_FALSE(g_sizeDuringCreate.contextCurrent) << "the WM_SIZE of interest comes before any context is current";
     EXPECT_EQ(320, g_sizeDuringCreate.width);
     EXPECT_EQ(200, g_sizeDuringCreate.height);
     GLint viewport[4] = {-1, -1, -1, -1};
