@@ -73,40 +73,82 @@ double NowSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Frames per second of `passes` passes of one scene, its context made current first.
-double BlockFps(bool (*use)(), bool (*pass)(), int passes)
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Seconds per frame drawn over `passes` passes of one scene, its context made current first.
+double FrameBlock(bool (*use)(), bool (*pass)(), int passes)
 {
     use();
     long frames = 0;
     const double start = NowSeconds();
     for (int i = 0; i < passes; ++i)
         frames += pass() ? 1 : 0;
-    return static_cast<double>(frames) / (NowSeconds() - start);
+    return (NowSeconds() - start) / static_cast<double>(frames ? frames : 1);
 }
 
-// a/b from short blocks of (a) and (b) taken back to back, the order swapped
-// every pair: a slow spell of the machine then lands on both halves of a pair,
-// and the median over the pairs is what the report takes as a/b.
-void BM_FramePairedRatio(benchmark::State& state)
+// Ours against the baseline in short blocks taken back to back, the order swapped
+// every pair, so that a slow spell of this shared machine lands on both halves of
+// a pair. Each block gives seconds per operation; reports the median over the
+// pairs of baseline/ours (a speed ratio: above 1 means ours is faster) and of the
+// difference ours − baseline in ns.
+template <typename Ours, typename Baseline>
+void PairBlocks(benchmark::State& state, Ours ours, Baseline baseline)
 {
-    const int kBlock = 12;
-    std::vector<double> ratios;
-    bool umbracastFirst = true;
+    std::vector<double> ratios, differences;
+    bool oursFirst = true;
     for (auto _ : state) {
         double a = 0, b = 0;
-        if (umbracastFirst) {
-            a = BlockFps(UseUmbracast, UmbracastPass, kBlock);
-            b = BlockFps(UseBaseline, BaselinePass, kBlock);
+        if (oursFirst) {
+            a = ours();
+            b = baseline();
         } else {
-            b = BlockFps(UseBaseline, BaselinePass, kBlock);
-            a = BlockFps(UseUmbracast, UmbracastPass, kBlock);
+            b = baseline();
+            a = ours();
         }
-        ratios.push_back(a / b);
-        umbracastFirst = !umbracastFirst;
+        ratios.push_back(b / a);
+        differences.push_back((a - b) * 1e9);
+        oursFirst = !oursFirst;
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio_a_b"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ours_minus_baseline_ns"] = Median(differences);
     state.counters["pairs"] = static_cast<double>(ratios.size());
+}
+
+// a/b: FPS of the demo's loop pass over FPS of the SDL2 baseline's.
+void BM_FramePairedRatio(benchmark::State& state)
+{
+    constexpr int kBlock = 12;
+    PairBlocks(state, [] { return FrameBlock(UseUmbracast, UmbracastPass, kBlock); },
+               [] { return FrameBlock(UseBaseline, BaselinePass, kBlock); });
+}
+
+// SwapBuffers against SDL_GL_SwapWindow on the same window and context.
+void BM_SwapPairedRatio(benchmark::State& state)
+{
+    constexpr int kBlock = 20;
+    UseUmbracast();
+    HDC dc = g_window->m_hDC;
+    SDL_Window* window = UmbracastSdlWindow();
+    PairBlocks(
+        state,
+        [dc] {
+            const double start = NowSeconds();
+            for (int i = 0; i < kBlock; ++i)
+                SwapBuffers(dc);
+            return (NowSeconds() - start) / kBlock;
+        },
+        [window] {
+            const double start = NowSeconds();
+            for (int i = 0; i < kBlock; ++i)
+                SDL_GL_SwapWindow(window);
+            return (NowSeconds() - start) / kBlock;
+        });
 }
 
 void BM_PeekMessageEmpty(benchmark::State& state)
@@ -199,6 +241,7 @@ BENCHMARK(BM_FrameUmbracast)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameBaseline)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEmpty)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramePairedRatio)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwapPairedRatio)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeekMessageEmpty)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SdlPollEventEmpty)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PeekMessageOncePerFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kNanosecond);

@@ -60,13 +60,15 @@ def rows_frame(med):
     a = value(med, "BM_FrameUmbracast", "fps")
     b = value(med, "BM_FrameBaseline", "fps")
     c = value(med, "BM_FrameEmpty", "fps")
-    paired = value(med, "BM_FramePairedRatio", "ratio_a_b")
+    paired = value(med, "BM_FramePairedRatio", "ratio")
     peek = time_ns(med, "BM_PeekMessageEmpty")
     poll = time_ns(med, "BM_SdlPollEventEmpty")
     peek_frame = time_ns(med, "BM_PeekMessageOncePerFrame")
     poll_frame = time_ns(med, "BM_SdlPollEventOncePerFrame")
     swap = time_ns(med, "BM_SwapBuffers")
     sdl_swap = time_ns(med, "BM_SdlGlSwapWindow")
+    swap_ratio = value(med, "BM_SwapPairedRatio", "ratio")
+    swap_extra = value(med, "BM_SwapPairedRatio", "ours_minus_baseline_ns")
     return [
         ("Frame: loop pass (PeekMessageA + DrawFrame + Swap), FPS", f"{a:.0f}",
          f"{b:.0f} (SDL2 baseline)", f"a/b = {paired:.3f} paired ({a / b:.3f} from the FPS medians)", "≥ 0.97",
@@ -77,8 +79,17 @@ def rows_frame(med):
          f"{poll:.0f} (SDL_PollEvent)", f"{peek / poll:.2f}", "< 1000 ns", verdict(peek < 1000)),
         ("PeekMessageA, empty queue, once per frame (≥ 1 ms apart), ns/call", f"{peek_frame:.0f}",
          f"{poll_frame:.0f} (SDL_PollEvent)", f"{peek_frame / poll_frame:.2f}", "—", "—"),
-        ("SwapBuffers, ns/call (same window)", f"{swap:.0f}",
-         f"{sdl_swap:.0f} (SDL_GL_SwapWindow)", f"{swap / sdl_swap:.3f} ({swap - sdl_swap:+.0f} ns)", "—", "—"),
+        ("SwapBuffers, ns/call (same window and context)", f"{swap:.0f}",
+         f"{sdl_swap:.0f} (SDL_GL_SwapWindow)",
+         f"{sdl_swap / swap:.3f}; paired {swap_ratio:.3f}, {swap_extra:+.0f} ns", "—", "—"),
+    ]
+
+
+def rows_frame_single(med):
+    paired = value(med, "BM_FramePairedRatio", "ratio")
+    return [
+        ("Frame a/b with LP_NUM_THREADS=0 (llvmpipe on the calling thread)", "—", "—", f"a/b = {paired:.3f} paired",
+         "≥ 0.97", verdict(paired >= 0.97)),
     ]
 
 
@@ -115,11 +126,12 @@ def rows_bmp(med):
 
 
 def rows_startup(med):
-    ours = time_ns(med, "BM_Startup/umbracast")
-    base = time_ns(med, "BM_Startup/baseline")
+    ours = value(med, "BM_StartupPaired", "umbracast_ms")
+    base = value(med, "BM_StartupPaired", "baseline_ms")
+    ratio = value(med, "BM_StartupPaired", "ratio")
     return [
-        ("Start-up to first presented frame, ms", f"{ours / 1e6:.1f}", f"{base / 1e6:.1f} (SDL2 program)",
-         f"{ours / base:.3f}", "≤ 1.1", verdict(ours / base <= 1.1)),
+        ("Start-up to first presented frame, ms", f"{ours:.1f}", f"{base:.1f} (SDL2 program)",
+         f"{ratio:.3f} paired", "≤ 1.1", verdict(ratio <= 1.1)),
     ]
 
 
@@ -144,13 +156,15 @@ def machine(context):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--results", required=True, help="folder with frame.json, alloc.json, bmp.json, startup.json")
+    parser.add_argument("--results", required=True, help="folder with the JSON files that scripts/bench.sh writes")
     parser.add_argument("--repetitions", default="?")
     parser.add_argument("--readme")
     args = parser.parse_args()
 
     rows, problems, scenes = [], [], ""
-    for name, make in (("frame", rows_frame), ("alloc", rows_alloc), ("bmp", rows_bmp), ("startup", rows_startup)):
+    sections = (("frame", rows_frame), ("frame_single_thread", rows_frame_single), ("alloc", rows_alloc),
+                ("bmp", rows_bmp), ("startup", rows_startup))
+    for name, make in sections:
         path = os.path.join(args.results, name + ".json")
         try:
             context, med = load(path)

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -87,27 +88,45 @@ double LaunchOnce(const char* program, std::string* error)
     return static_cast<double>(swapped - start) / 1e9;
 }
 
-void BM_Startup(benchmark::State& state, const char* program)
+double Median(std::vector<double> values)
 {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Each iteration starts both programs back to back, the order swapped every
+// time, so a slow spell of the machine lands on both. The iteration's time is
+// umbracast's; the counters give both medians and the median of the ratios.
+void BM_StartupPaired(benchmark::State& state)
+{
+    std::vector<double> ours, baseline, ratios;
+    bool oursFirst = true;
     for (auto _ : state) {
         std::string error;
-        const double seconds = LaunchOnce(program, &error);
-        if (seconds < 0) {
+        double a = 0, b = 0;
+        if (oursFirst) {
+            a = LaunchOnce(UMBRACAST_BENCH_DEMO, &error);
+            b = a < 0 ? a : LaunchOnce(UMBRACAST_BENCH_BASELINE, &error);
+        } else {
+            b = LaunchOnce(UMBRACAST_BENCH_BASELINE, &error);
+            a = b < 0 ? b : LaunchOnce(UMBRACAST_BENCH_DEMO, &error);
+        }
+        if (a < 0 || b < 0) {
             state.SkipWithError(error.c_str());
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(a);
+        ours.push_back(a);
+        baseline.push_back(b);
+        ratios.push_back(a / b);
+        oursFirst = !oursFirst;
     }
+    state.counters["umbracast_ms"] = Median(ours) * 1e3;
+    state.counters["baseline_ms"] = Median(baseline) * 1e3;
+    state.counters["ratio"] = Median(ratios);
 }
 
-BENCHMARK_CAPTURE(BM_Startup, umbracast, UMBRACAST_BENCH_DEMO)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Startup, baseline, UMBRACAST_BENCH_BASELINE)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupPaired)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -40,6 +40,9 @@ run() {
 # Repetitions of all benchmarks of one binary run in random order, so a slow
 # spell of this shared machine falls on ours and the baseline alike.
 run frame frame_bench --benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
+# The same a/b with llvmpipe rasterising on the calling thread: no renderer
+# threads to schedule, so the least noisy form of that ratio.
+LP_NUM_THREADS=0 run frame_single_thread frame_bench --benchmark_filter=FramePaired
 run alloc alloc_bench --benchmark_repetitions=3 2>"$results/alloc_callers.txt"
 run bmp bmp_bench --benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
 run startup startup_bench --benchmark_enable_random_interleaving=true
