@@ -19,8 +19,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "child_process.h"
+
 // After GoogleTest: Xlib's macros (None, Bool, Status) would break its headers.
-#include <X11/Xlib.h>
+#include "x11_window.h"
+
 #include <X11/Xutil.h>
 
 namespace {
@@ -32,74 +35,6 @@ const int kHeight = 480;
 typedef std::chrono::steady_clock Clock;
 
 void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-// A child process; killed (with its process group) if the test leaves early.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child()
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    // Runs argv in its own process group with extra environment entries;
-    // quiet sends its output to /dev/null.
-    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet = false)
-    {
-        m_pid = fork();
-        if (m_pid < 0)
-            return false;
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            for (const std::string& e : env)
-                putenv(const_cast<char*>(e.c_str()));
-            const int devnull = open("/dev/null", O_RDWR);
-            dup2(devnull, 0);
-            if (quiet) {
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        setpgid(m_pid, m_pid);
-        return true;
-    }
-
-    // The exit code, or -1 when it did not end in time, -1000 - n after signal n.
-    int Wait(int seconds)
-    {
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
-        while (Running() && Clock::now() < deadline)
-            Sleep(50);
-        return Running() ? -1 : m_exitCode;
-    }
-
-    bool Running()
-    {
-        if (m_pid <= 0)
-            return false;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
-            return true;
-        m_pid = -1;
-        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
-        return false;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_exitCode = -1;
-};
 
 // An Xvfb of our own, so windows of tests running alongside cannot cover ours.
 class PrivateXServer {
@@ -128,58 +63,22 @@ public:
     const std::string& Name() const { return m_name; }
 
 private:
-    Child m_server;
+    ChildProcess m_server;
     std::string m_name;
 };
 
-Window FindByName(Display* display, Window window)
-{
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name) {
-        const bool match = std::strcmp(name, kCaption) == 0;
-        XFree(name);
-        if (match)
-            return window;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = FindByName(display, children[i]);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
 // The demo's window once it is mapped and has its client size, or 0.
-Window WaitForWindow(Display* display, int seconds, Child& demo)
+Window WaitForWindow(Display* display, int seconds, ChildProcess& demo)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline && demo.Running()) {
-        const Window window = FindByName(display, DefaultRootWindow(display));
+        const Window window = FindWindowByCaption(display, DefaultRootWindow(display), kCaption);
         XWindowAttributes attributes;
         if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
             return window;
         Sleep(100);
     }
     return 0;
-}
-
-// The close box's request as the window system sends it.
-void RequestClose(Display* display, Window window)
-{
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 struct Screenshot {
@@ -256,7 +155,7 @@ TEST(DemoProgram, ShowsFloorCubeAndShadowAndEndsWithZeroOnClose)
 {
     PrivateXServer server;
     ASSERT_TRUE(server.Start()) << "could not start a private Xvfb";
-    Child demo;
+    ChildProcess demo;
     ASSERT_TRUE(demo.Start({UMBRACAST_EXE}, {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_NE(nullptr, display);
@@ -287,7 +186,7 @@ TEST(DemoProgram, ShowsFloorCubeAndShadowAndEndsWithZeroOnClose)
     EXPECT_LT(shadow, 0.7 * lit) << "shadowed floor " << shadow << " against unshadowed " << lit;
     EXPECT_GT(shadow, 0.3 * lit) << "darkened more than once: " << shadow << " against " << lit;
 
-    RequestClose(display, window);
+    SendDeleteWindow(display, window);
     EXPECT_EQ(0, demo.Wait(20)) << "exit code after a close request";
     XCloseDisplay(display);
 }
@@ -313,7 +212,7 @@ TEST(DemoProgram, RunsCleanUnderMemcheck)
     PrivateXServer server;
     ASSERT_TRUE(server.Start()) << "could not start a private Xvfb";
     const std::string log = "/tmp/umbracast-memcheck-" + std::to_string(getpid()) + ".log";
-    Child demo;
+    ChildProcess demo;
     ASSERT_TRUE(demo.Start({"valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=no",
                             "--track-origins=yes", "--suppressions=" UMBRACAST_VALGRIND_SUPP, "--log-file=" + log,
                             UMBRACAST_EXE},
@@ -323,7 +222,7 @@ TEST(DemoProgram, RunsCleanUnderMemcheck)
     const Window window = WaitForWindow(display, 60, demo);
     ASSERT_NE(0u, window) << "no window under valgrind; log:\n" << ReadFile(log);
     Sleep(3000);
-    RequestClose(display, window);
+    SendDeleteWindow(display, window);
     const int code = demo.Wait(30);
     XCloseDisplay(display);
     const std::string text = ReadFile(log);
