@@ -43,7 +43,9 @@ run frame frame_bench --benchmark_enable_random_interleaving=true --benchmark_mi
 # The same a/b with llvmpipe rasterising on the calling thread: no renderer
 # threads to schedule, so the least noisy form of that ratio.
 LP_NUM_THREADS=0 run frame_single_thread frame_bench --benchmark_filter=FramePaired
-run alloc alloc_bench --benchmark_repetitions=3 2>"$results/alloc_callers.txt"
+# Its stderr lists who made the allocations; shown below, or at once if it fails.
+run alloc alloc_bench --benchmark_repetitions=3 2>"$results/alloc_callers.txt" ||
+    { cat "$results/alloc_callers.txt" >&2; exit 1; }
 run bmp bmp_bench --benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
 run startup startup_bench --benchmark_enable_random_interleaving=true
 
