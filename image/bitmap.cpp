@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "the file header is read as one 14-byte element");
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "the info header is read as one 40-byte element");
@@ -40,18 +44,20 @@ bool SeekTo(std::FILE* file, std::uint64_t offset, int origin)
 #endif
 }
 
+// From the descriptor, not by seeking to the end: that would make the stream
+// read the file's tail and, on the way back, its head a second time.
 bool FileLength(std::FILE* file, std::uint64_t* length)
 {
-    if (!SeekTo(file, 0, SEEK_END))
-        return false;
 #ifdef _WIN32
-    const __int64 end = _ftelli64(file);
-#else
-    const off_t end = ftello(file);
-#endif
-    if (end < 0)
+    struct __stat64 status;
+    if (_fstat64(_fileno(file), &status) != 0 || status.st_size < 0)
         return false;
-    *length = static_cast<std::uint64_t>(end);
+#else
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || status.st_size < 0)
+        return false;
+#endif
+    *length = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
 
@@ -170,6 +176,9 @@ unsigned char* LoadBitmapFile(const char* fileName, BITMAPINFOHEADER* bitmapInfo
     FileHandle file(std::fopen(fileName, "rb"));
     if (!file)
         return nullptr;
+    // Unbuffered: the block goes straight from the file into its buffer, and
+    // nothing is read twice.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
 
     BITMAPFILEHEADER fileHeader;
     if (std::fread(&fileHeader, sizeof fileHeader, 1, file.get()) != 1)
