@@ -199,8 +199,8 @@ void PrintAllocationCallers(std::FILE* out)
         Dl_info info;
         const bool known = dladdr(caller.m_key, &info) != 0;
         if (known && info.dli_fbase == g_executableBase && caller.m_key != g_executableBase) {
-            const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(caller.m_key) -
-                                          reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+            const std::uintptr_t offset =
+                reinterpret_cast<std::uintptr_t>(caller.m_key) - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
             std::fprintf(out, "  %6ld  this binary +0x%lx  %s\n", caller.m_count, static_cast<unsigned long>(offset),
                          info.dli_sname ? info.dli_sname : "?");
         } else {

@@ -90,6 +90,7 @@ void Cube()
     glMaterialf(GL_FRONT, GL_SHININESS, 100.0f);
     glBindTexture(GL_TEXTURE_2D, g_baselineCubeTexture);
     glBegin(GL_QUADS);
+    // clang-format off
     glNormal3f(0.0f, 0.0f, 1.0f);
     glTexCoord2f(0.0f, 0.0f); glVertex3f(-1.0f, 1.0f, 1.0f);
     glTexCoord2f(1.0f, 0.0f); glVertex3f(1.0f, 1.0f, 1.0f);
@@ -120,6 +121,7 @@ void Cube()
     glTexCoord2f(1.0f, 0.0f); glVertex3f(1.0f, 1.0f, -1.0f);
     glTexCoord2f(1.0f, 1.0f); glVertex3f(1.0f, 3.0f, -1.0f);
     glTexCoord2f(0.0f, 1.0f); glVertex3f(1.0f, 3.0f, 1.0f);
+    // clang-format on
     glEnd();
 }
 

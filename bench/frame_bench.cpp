@@ -124,8 +124,9 @@ void PairBlocks(benchmark::State& state, Ours ours, Baseline baseline)
 void BM_FramePairedRatio(benchmark::State& state)
 {
     constexpr int kBlock = 12;
-    PairBlocks(state, [] { return FrameBlock(UseUmbracast, UmbracastPass, kBlock); },
-               [] { return FrameBlock(UseBaseline, BaselinePass, kBlock); });
+    PairBlocks(
+        state, [] { return FrameBlock(UseUmbracast, UmbracastPass, kBlock); },
+        [] { return FrameBlock(UseBaseline, BaselinePass, kBlock); });
 }
 
 // SwapBuffers against SDL_GL_SwapWindow on the same window and context.

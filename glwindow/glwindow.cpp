@@ -109,8 +109,8 @@ bool GLContextWindow::FailCreate(const char* text)
     return false;
 }
 
-bool GLContextWindow::Create(const char* title, int width, int height, int bits, bool fullscreen,
-                             bool multitexture, HINSTANCE instance, WNDPROC wndProc)
+bool GLContextWindow::Create(const char* title, int width, int height, int bits, bool fullscreen, bool multitexture,
+                             HINSTANCE instance, WNDPROC wndProc)
 {
     m_fullscreen = fullscreen;
     m_bits = bits;

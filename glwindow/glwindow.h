@@ -15,8 +15,8 @@ public:
     GLContextWindow();
     ~GLContextWindow();
 
-    bool Create(const char* title, int width, int height, int bits, bool fullscreen,
-                bool multitexture, HINSTANCE instance, WNDPROC wndProc);
+    bool Create(const char* title, int width, int height, int bits, bool fullscreen, bool multitexture,
+                HINSTANCE instance, WNDPROC wndProc);
     void Kill();
     bool SetFullscreen(bool fullscreen);
     const char* ErrorText() const;

@@ -95,12 +95,12 @@ void StoreWord(unsigned char* bytes, std::uint64_t word)
 void ExchangeEightGroups(unsigned char* bytes)
 {
     const std::uint64_t w0 = LoadWord(bytes), w1 = LoadWord(bytes + 8), w2 = LoadWord(bytes + 16);
-    StoreWord(bytes, (w0 & PlaceMask(0, 1)) | (((w0 >> 16) | (w1 << 48)) & PlaceMask(0, 0)) |
-                         ((w0 << 16) & PlaceMask(0, 2)));
+    StoreWord(bytes,
+              (w0 & PlaceMask(0, 1)) | (((w0 >> 16) | (w1 << 48)) & PlaceMask(0, 0)) | ((w0 << 16) & PlaceMask(0, 2)));
     StoreWord(bytes + 8, (w1 & PlaceMask(1, 1)) | (((w1 >> 16) | (w2 << 48)) & PlaceMask(1, 0)) |
                              (((w1 << 16) | (w0 >> 48)) & PlaceMask(1, 2)));
-    StoreWord(bytes + 16, (w2 & PlaceMask(2, 1)) | ((w2 >> 16) & PlaceMask(2, 0)) |
-                              (((w2 << 16) | (w1 >> 48)) & PlaceMask(2, 2)));
+    StoreWord(bytes + 16,
+              (w2 & PlaceMask(2, 1)) | ((w2 >> 16) & PlaceMask(2, 0)) | (((w2 << 16) | (w1 >> 48)) & PlaceMask(2, 2)));
 }
 
 // Exchanges byte 0 and byte 2 of `groups` consecutive 3-byte groups. Neither

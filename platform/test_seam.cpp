@@ -15,11 +15,26 @@ namespace {
 
 // Indexed by layer::Call.
 const char* const kCallNames[kCallCount] = {
-    "GetModuleHandleA", "RegisterClassA",    "UnregisterClassA",  "LoadIconA",
-    "LoadCursorA",      "AdjustWindowRectEx", "CreateWindowExA",  "DestroyWindow",
-    "SetForegroundWindow", "GetDC",          "ReleaseDC",         "ChoosePixelFormat",
-    "SetPixelFormat",   "wglCreateContext",  "wglMakeCurrent",    "wglDeleteContext",
-    "wglGetProcAddress", "SwapBuffers",      "ChangeDisplaySettingsA", "MessageBoxA",
+    "GetModuleHandleA",
+    "RegisterClassA",
+    "UnregisterClassA",
+    "LoadIconA",
+    "LoadCursorA",
+    "AdjustWindowRectEx",
+    "CreateWindowExA",
+    "DestroyWindow",
+    "SetForegroundWindow",
+    "GetDC",
+    "ReleaseDC",
+    "ChoosePixelFormat",
+    "SetPixelFormat",
+    "wglCreateContext",
+    "wglMakeCurrent",
+    "wglDeleteContext",
+    "wglGetProcAddress",
+    "SwapBuffers",
+    "ChangeDisplaySettingsA",
+    "MessageBoxA",
     "PostMessageA",
 };
 

@@ -114,12 +114,9 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
         break;
     }
     int slot = WindowSlot(hWnd);
-    SDL_MessageBoxData box = {flags,
-                              slot >= 0 ? g_layer.windows[slot].sdlWindow : nullptr,
-                              caption,
-                              text,
-                              yesNo ? 2 : 1,
-                              yesNo ? yesNoButtons : okButton,
+    SDL_MessageBoxData box = {flags,         slot >= 0 ? g_layer.windows[slot].sdlWindow : nullptr,
+                              caption,       text,
+                              yesNo ? 2 : 1, yesNo ? yesNoButtons : okButton,
                               nullptr};
     int button = -1;
     if (SDL_ShowMessageBox(&box, &button) != 0) {

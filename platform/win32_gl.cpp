@@ -22,12 +22,9 @@ struct ExtensionEntry {
 // here with their owning extension resolve. Core GL 1.1 names are not here,
 // as on Windows, where wglGetProcAddress does not return them either.
 const ExtensionEntry kExtensionFunctions[] = {
-    {"glActiveTextureARB", "GL_ARB_multitexture"},
-    {"glClientActiveTextureARB", "GL_ARB_multitexture"},
-    {"glMultiTexCoord2fARB", "GL_ARB_multitexture"},
-    {"glMultiTexCoord2fvARB", "GL_ARB_multitexture"},
-    {"glLockArraysEXT", "GL_EXT_compiled_vertex_array"},
-    {"glUnlockArraysEXT", "GL_EXT_compiled_vertex_array"},
+    {"glActiveTextureARB", "GL_ARB_multitexture"},       {"glClientActiveTextureARB", "GL_ARB_multitexture"},
+    {"glMultiTexCoord2fARB", "GL_ARB_multitexture"},     {"glMultiTexCoord2fvARB", "GL_ARB_multitexture"},
+    {"glLockArraysEXT", "GL_EXT_compiled_vertex_array"}, {"glUnlockArraysEXT", "GL_EXT_compiled_vertex_array"},
 };
 
 void SetGLAttributes(const PIXELFORMATDESCRIPTOR& pfd)

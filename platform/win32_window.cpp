@@ -105,9 +105,9 @@ bool CreateSdlWindow(int slot, bool withGL)
         flags |= SDL_WINDOW_FULLSCREEN;
     RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
     // SDL places the client area; Windows places the outer rectangle.
-    SDL_Window* sdlWindow = SDL_CreateWindow(window.title, window.outer.left + insets.left,
-                                             window.outer.top + insets.top, window.clientWidth > 0 ? window.clientWidth : 1,
-                                             window.clientHeight > 0 ? window.clientHeight : 1, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(
+        window.title, window.outer.left + insets.left, window.outer.top + insets.top,
+        window.clientWidth > 0 ? window.clientWidth : 1, window.clientHeight > 0 ? window.clientHeight : 1, flags);
     if (!sdlWindow)
         return false;
     if (fullscreen)
@@ -200,8 +200,7 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD d
 }
 
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                            LPVOID lpParam)
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
     if (ShouldFail(kCreateWindowExA))
         return nullptr;
@@ -237,12 +236,18 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window.lastSizeHeight = window.clientHeight;
     HWND hWnd = WindowHandle(slot);
 
-    CREATESTRUCTA create = {lpParam,      NormaliseInstance(hInstance),
-                            hMenu,        hWndParent,
-                            nHeight,      nWidth,
-                            Y,            X,
-                            LONG(dwStyle), window.title,
-                            lpClassName,  dwExStyle};
+    CREATESTRUCTA create = {lpParam,
+                            NormaliseInstance(hInstance),
+                            hMenu,
+                            hWndParent,
+                            nHeight,
+                            nWidth,
+                            Y,
+                            X,
+                            LONG(dwStyle),
+                            window.title,
+                            lpClassName,
+                            dwExStyle};
     int clientWidth = window.clientWidth;
     int clientHeight = window.clientHeight;
     LPARAM clientOrigin = MAKELPARAM(X + insets.left, Y + insets.top);

@@ -66,10 +66,13 @@ void DrawCube(GLfloat x, GLfloat y, GLfloat z)
 {
     // Front, back, top, bottom, left, right; each counter-clockwise from outside,
     // with t up the side faces so the picture stands upright.
+    // clang-format off
     static const GLfloat kNormals[6][3] = {
         {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f},
         {0.0f, -1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
     };
+    // clang-format on
+    // clang-format off
     static const GLfloat kCorners[6][4][3] = {
         {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
         {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
@@ -78,6 +81,7 @@ void DrawCube(GLfloat x, GLfloat y, GLfloat z)
         {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
         {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}},
     };
+    // clang-format on
 
     SetMaterial(g_cubeMaterial, kCubeShininess, g_cubeTexture);
 

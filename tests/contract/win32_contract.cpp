@@ -17,7 +17,7 @@
 namespace {
 
 template <typename T, std::size_t Bytes, bool Signed>
-constexpr bool IsInteger = std::is_integral<T>::value && sizeof(T) == Bytes && std::is_signed<T>::value == Signed;
+constexpr bool IsInteger = std::is_integral<T>::value && sizeof(T) == Bytes&& std::is_signed<T>::value == Signed;
 
 // Fixed-width scalars: `long` is 64-bit on Linux, so the layer must not use it for LONG.
 static_assert(IsInteger<BYTE, 1, false>, "BYTE must be an unsigned 8-bit integer");
@@ -38,8 +38,8 @@ static_assert(IsInteger<LRESULT, sizeof(void*), true>, "LRESULT must be signed a
 static_assert(std::is_pointer<HWND>::value && std::is_pointer<HDC>::value && std::is_pointer<HGLRC>::value &&
                   std::is_pointer<HINSTANCE>::value && std::is_pointer<HICON>::value && std::is_pointer<HCURSOR>::value,
               "handles must be pointer types");
-static_assert(!std::is_same<HWND, HDC>::value && !std::is_same<HDC, HGLRC>::value && !std::is_same<HWND, HGLRC>::value &&
-                  !std::is_same<HWND, HINSTANCE>::value,
+static_assert(!std::is_same<HWND, HDC>::value && !std::is_same<HDC, HGLRC>::value &&
+                  !std::is_same<HWND, HGLRC>::value && !std::is_same<HWND, HINSTANCE>::value,
               "handle types must be distinct");
 static_assert(std::is_same<LPSTR, char*>::value && std::is_same<LPCSTR, const char*>::value, "ANSI strings are char");
 
@@ -58,9 +58,9 @@ static_assert(std::is_same<GLContextWindow::MultiTexCoord2fProc, PFNGLMULTITEXCO
 #endif
 
 // Every call on the code's road, with the shape the real headers give it.
-#define UMBRACAST_SIGNATURE(function, ...)                                                                    \
-    static_assert(std::is_same<decltype(&function), __VA_ARGS__>::value, #function " must be declared as " \
-                                                                                    #__VA_ARGS__)
+#define UMBRACAST_SIGNATURE(function, ...)                                                              \
+    static_assert(std::is_same<decltype(&function), __VA_ARGS__>::value, #function " must be declared " \
+                                                                                   "as " #__VA_ARGS__)
 UMBRACAST_SIGNATURE(GetModuleHandleA, HINSTANCE(WINAPI*)(LPCSTR));
 UMBRACAST_SIGNATURE(RegisterClassA, ATOM(WINAPI*)(const WNDCLASSA*));
 UMBRACAST_SIGNATURE(UnregisterClassA, BOOL(WINAPI*)(LPCSTR, HINSTANCE));

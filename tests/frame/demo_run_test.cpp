@@ -34,7 +34,10 @@ const int kHeight = 480;
 
 typedef std::chrono::steady_clock Clock;
 
-void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 // An Xvfb of our own, so windows of tests running alongside cannot cover ours.
 class PrivateXServer {
@@ -149,7 +152,10 @@ void ToWindow(double x, double y, double z, int* wx, int* wy)
     *wy = static_cast<int>((1 - ndcY) / 2 * kHeight);
 }
 
-std::string DemoEnvironment(const PrivateXServer& server) { return "DISPLAY=" + server.Name(); }
+std::string DemoEnvironment(const PrivateXServer& server)
+{
+    return "DISPLAY=" + server.Name();
+}
 
 TEST(DemoProgram, ShowsFloorCubeAndShadowAndEndsWithZeroOnClose)
 {
@@ -213,10 +219,10 @@ TEST(DemoProgram, RunsCleanUnderMemcheck)
     ASSERT_TRUE(server.Start()) << "could not start a private Xvfb";
     const std::string log = "/tmp/umbracast-memcheck-" + std::to_string(getpid()) + ".log";
     ChildProcess demo;
-    ASSERT_TRUE(demo.Start({"valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=no",
-                            "--track-origins=yes", "--suppressions=" UMBRACAST_VALGRIND_SUPP, "--log-file=" + log,
-                            UMBRACAST_EXE},
-                           {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(
+        demo.Start({"valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=no", "--track-origins=yes",
+                    "--suppressions=" UMBRACAST_VALGRIND_SUPP, "--log-file=" + log, UMBRACAST_EXE},
+                   {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_NE(nullptr, display);
     const Window window = WaitForWindow(display, 60, demo);

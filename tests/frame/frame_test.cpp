@@ -131,7 +131,10 @@ std::string Rgb(const std::uint8_t* p)
     return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
 }
 
-bool SameRgb(const std::uint8_t* a, const std::uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+bool SameRgb(const std::uint8_t* a, const std::uint8_t* b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
 
 struct WindowPoint {
     bool visible;
@@ -270,7 +273,8 @@ TEST_F(FrameTest, ShadowFallsWhereTheLightCastsItAndStopsAtTheFloorEdge)
     bool found = false;
     for (int corner = 0; corner < 8 && !found; ++corner) {
         const double cx = (corner & 1) ? 1 : -1, cy = (corner & 2) ? 3 : 1, cz = (corner & 4) ? 1 : -1;
-        const double p[3] = {std::cos(angle) * cx + std::sin(angle) * cz, cy, -std::sin(angle) * cx + std::cos(angle) * cz};
+        const double p[3] = {std::cos(angle) * cx + std::sin(angle) * cz, cy,
+                             -std::sin(angle) * cx + std::cos(angle) * cz};
         double far[3];
         ShadowOnFloor(p, far);
         for (double f = 0.02; f < 1 && !found; f += 0.02) {
@@ -308,8 +312,10 @@ TEST_F(FrameTest, FrameHandsOnTheStateTheNextFrameExpects)
         bool on;
     };
     const Enable enables[] = {
-        {GL_STENCIL_TEST, "GL_STENCIL_TEST", false}, {GL_DEPTH_TEST, "GL_DEPTH_TEST", true},
-        {GL_LIGHTING, "GL_LIGHTING", true},          {GL_TEXTURE_2D, "GL_TEXTURE_2D", true},
+        {GL_STENCIL_TEST, "GL_STENCIL_TEST", false},
+        {GL_DEPTH_TEST, "GL_DEPTH_TEST", true},
+        {GL_LIGHTING, "GL_LIGHTING", true},
+        {GL_TEXTURE_2D, "GL_TEXTURE_2D", true},
         {GL_BLEND, "GL_BLEND", false},
     };
     for (const Enable& e : enables)

@@ -116,16 +116,17 @@ TEST_P(CreateStepFailure, NamesTheFailedStepAndLeavesNothingBehind)
     ExpectFailedCreate(GetParam().call, GetParam().text, tearsDown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, CreateStepFailure,
-    ::testing::Values(StepFailure{"RegisterClassA", "Failed To Register The Window Class"},
-                      StepFailure{"CreateWindowExA", "Window Creation Error"},
-                      StepFailure{"GetDC", "Can't Create A GL Device Context"},
-                      StepFailure{"ChoosePixelFormat", "Can't Find A Suitable PixelFormat"},
-                      StepFailure{"SetPixelFormat", "Can't Set The PixelFormat"},
-                      StepFailure{"wglCreateContext", "Can't Create A GL Rendering Context"},
-                      StepFailure{"wglMakeCurrent", "Can't Activate The GL Rendering Context"}),
-    [](const ::testing::TestParamInfo<StepFailure>& info) { return std::string(info.param.call); });
+INSTANTIATE_TEST_SUITE_P(Steps, CreateStepFailure,
+                         ::testing::Values(StepFailure{"RegisterClassA", "Failed To Register The Window Class"},
+                                           StepFailure{"CreateWindowExA", "Window Creation Error"},
+                                           StepFailure{"GetDC", "Can't Create A GL Device Context"},
+                                           StepFailure{"ChoosePixelFormat", "Can't Find A Suitable PixelFormat"},
+                                           StepFailure{"SetPixelFormat", "Can't Set The PixelFormat"},
+                                           StepFailure{"wglCreateContext", "Can't Create A GL Rendering Context"},
+                                           StepFailure{"wglMakeCurrent", "Can't Activate The GL Rendering Context"}),
+                         [](const ::testing::TestParamInfo<StepFailure>& info) {
+                             return std::string(info.param.call);
+                         });
 
 TEST_F(WindowTest, FailedCreateKeepsWhatItWasAsked)
 {

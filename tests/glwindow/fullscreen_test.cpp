@@ -7,7 +7,8 @@
 
 namespace {
 
-const char kRefusedText[] = "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
+const char kRefusedText[] =
+    "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
 
 // The display counter of the cursor, left as it was.
 int CursorCounter()

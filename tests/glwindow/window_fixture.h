@@ -44,10 +44,9 @@ protected:
     }
 
     bool OpenWindow(GLContextWindow& window, const char* title, int width, int height, bool fullscreen = false,
-                      bool multitexture = false, int bits = 32)
+                    bool multitexture = false, int bits = 32)
     {
-        return window.Create(title, width, height, bits, fullscreen, multitexture, GetModuleHandleA(NULL),
-                             TestWndProc);
+        return window.Create(title, width, height, bits, fullscreen, multitexture, GetModuleHandleA(NULL), TestWndProc);
     }
 
     std::vector<ShownBox> m_boxes;
@@ -94,8 +93,8 @@ inline void ExpectFailedCreate(const char* failingCall, const char* expectedText
             SeamFailCall("UnregisterClassA");
 
         GLContextWindow window;
-        EXPECT_FALSE(window.Create("Tovik's Umbracast", 640, 480, 32, false, false, GetModuleHandleA(NULL),
-                                   TestWndProc));
+        EXPECT_FALSE(
+            window.Create("Tovik's Umbracast", 640, 480, 32, false, false, GetModuleHandleA(NULL), TestWndProc));
         EXPECT_STREQ(expectedText, window.ErrorText());
         SeamLiveObjects live = SeamLive();
         EXPECT_EQ(0, live.windows) << "window left behind";

@@ -27,9 +27,9 @@ struct ReaderCase {
     std::string name;
     Bytes file;
     bool loads;
-    Bytes expected;        // the buffer's bytes when it loads
-    bool recordFromFile;   // else the record stays untouched
-    bool missing = false;  // no file at all
+    Bytes expected;       // the buffer's bytes when it loads
+    bool recordFromFile;  // else the record stays untouched
+    bool missing = false; // no file at all
 };
 
 // Names, not bytes, in test listings and failure reports.

@@ -103,9 +103,9 @@ TEST_F(Texture, FileOf256SquareUploadsUnflippedThreeComponents)
     for (int t = 0; t < 256; ++t) {
         const Bytes want(expected.begin() + t * 768, expected.begin() + (t + 1) * 768);
         const Bytes got(image.begin() + t * 768, image.begin() + (t + 1) * 768);
-        ASSERT_EQ(want, got) << "texel row t = " << t << " is not stored row " << t
-                             << ": first texel expected " << int(want[0]) << "," << int(want[1]) << "," << int(want[2])
-                             << " got " << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);
+        ASSERT_EQ(want, got) << "texel row t = " << t << " is not stored row " << t << ": first texel expected "
+                             << int(want[0]) << "," << int(want[1]) << "," << int(want[2]) << " got " << int(got[0])
+                             << "," << int(got[1]) << "," << int(got[2]);
     }
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
@@ -172,11 +172,12 @@ std::vector<RefusedUpload> RefusedUploads()
         {"SizeImageZero", Edited(Bmp24(4, 4), [](BmpFile* f) { f->sizeImage = 0; })},
         {"BlockOneByteShort", Edited(Bmp24(4, 4), [](BmpFile* f) { f->sizeImage = 47; })},
         {"Palettized", Edited(Bmp24(4, 4), [](BmpFile* f) { f->bitCount = 8; })},
-        {"ThirtyTwoBit", Edited(Bmp24(4, 4), [](BmpFile* f) {
-             f->bitCount = 32;
-             f->block.resize(64, 0x40);
-             f->sizeImage = 64;
-         })},
+        {"ThirtyTwoBit", Edited(Bmp24(4, 4),
+                                [](BmpFile* f) {
+                                    f->bitCount = 32;
+                                    f->block.resize(64, 0x40);
+                                    f->sizeImage = 64;
+                                })},
         {"RunLength", Edited(Bmp24(4, 4), [](BmpFile* f) { f->compression = 1; })},
         {"TopDown", Bmp24(4, -4)},
     };
@@ -197,6 +198,8 @@ TEST_P(TextureRefused, LeavesTextureWithoutImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TextureRefused, testing::ValuesIn(RefusedUploads()),
-                         [](const testing::TestParamInfo<RefusedUpload>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RefusedUpload>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

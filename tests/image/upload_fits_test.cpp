@@ -59,8 +59,8 @@ TEST_P(UploadFits, DecidesFromSizeAndKind)
     header.biBitCount = c.bitCount;
     header.biCompression = c.compression;
     EXPECT_EQ(c.fits, TextureUploadFits(header, c.bufferSize))
-        << c.width << " x " << c.height << ", " << c.bitCount << " bits, compression " << c.compression
-        << ", buffer " << c.bufferSize;
+        << c.width << " x " << c.height << ", " << c.bitCount << " bits, compression " << c.compression << ", buffer "
+        << c.bufferSize;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UploadFits, testing::ValuesIn(kCases),

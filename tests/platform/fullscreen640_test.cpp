@@ -40,8 +40,8 @@ TEST_F(FullscreenTest, ExactModeGoesFullScreenForPopupsUntilRestored)
     mode.dmPelsHeight = 480;
     mode.dmBitsPerPel = 32;
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN)) << "on DISPLAY "
-                                                                                     << std::getenv("DISPLAY");
+    ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN))
+        << "on DISPLAY " << std::getenv("DISPLAY");
     mode.dmPelsWidth = 800;
     mode.dmPelsHeight = 600;
     EXPECT_EQ(DISP_CHANGE_BADMODE, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN)) << "a larger mode was granted";
@@ -60,7 +60,8 @@ TEST_F(FullscreenTest, ExactModeGoesFullScreenForPopupsUntilRestored)
     PIXELFORMATDESCRIPTOR pfd = TestPixelFormat();
     HDC windowedDC = GetDC(windowed);
     ASSERT_TRUE(SetPixelFormat(windowedDC, 1, &pfd));
-    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindow(windowed)) & SDL_WINDOW_FULLSCREEN) << "a windowed window went full-screen";
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindow(windowed)) & SDL_WINDOW_FULLSCREEN)
+        << "a windowed window went full-screen";
 
     EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(NULL, 0));
     EXPECT_FALSE(SDL_GetWindowFlags(SdlWindow(popup)) & SDL_WINDOW_FULLSCREEN) << "restoring left full screen on";

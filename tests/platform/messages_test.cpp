@@ -55,8 +55,8 @@ TEST_F(PlatformTest, PostedMessagesComeOutInOrderAndTheQuitLast)
     for (size_t i = 0; i < taken.size(); ++i) {
         SCOPED_TRACE("message " + std::to_string(i));
         EXPECT_EQ(expected[i].hWnd, taken[i].hwnd);
-        EXPECT_EQ(expected[i].message, taken[i].message) << "expected " << MessageName(expected[i].message)
-                                                         << ", got " << MessageName(taken[i].message);
+        EXPECT_EQ(expected[i].message, taken[i].message)
+            << "expected " << MessageName(expected[i].message) << ", got " << MessageName(taken[i].message);
         EXPECT_EQ(expected[i].wParam, taken[i].wParam);
     }
 

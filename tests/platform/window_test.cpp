@@ -170,8 +170,8 @@ TEST_F(PlatformTest, ClassRegistrationFollowsTheModuleAndNameRules)
 
     HWND hWnd = CreateWindowExA(0, "OPENGL", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, module, NULL);
     ASSERT_NE(nullptr, hWnd) << "the class was not found by a differently cased name";
-    EXPECT_EQ(nullptr, CreateWindowExA(0, "NoSuchClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL,
-                                       module, NULL));
+    EXPECT_EQ(nullptr,
+              CreateWindowExA(0, "NoSuchClass", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, module, NULL));
 
     HINSTANCE foreign = reinterpret_cast<HINSTANCE>(uintptr_t(0x1234));
     EXPECT_FALSE(UnregisterClassA("NoSuchClass", module));

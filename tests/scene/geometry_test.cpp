@@ -31,8 +31,14 @@ const GLfloat kProjection[16] = {
 };
 const int kViewport = 64;
 
-float ScreenX(float x, float, float z) { return x + z / 4; }
-float ScreenY(float, float y, float z) { return y + z / 2; }
+float ScreenX(float x, float, float z)
+{
+    return x + z / 4;
+}
+float ScreenY(float, float y, float z)
+{
+    return y + z / 2;
+}
 
 // Lights 0, 1, 2 shine from sign·x, sign·y, sign·z in red, green and blue alone,
 // with no ambient or specular, so each colour channel is max(0, sign·n) times
@@ -142,7 +148,8 @@ std::vector<SentQuad> CaptureQuads(const std::function<void()>& draw)
         std::vector<Corner> piece;
         for (size_t k = 0; k < plus[i].size(); ++k)
             piece.push_back(ToCorner(plus[i][k], minus[i][k]));
-        const bool quadComplete = quads.empty() || quads.back().pieces[0].size() == 4 || quads.back().pieces.size() == 2;
+        const bool quadComplete =
+            quads.empty() || quads.back().pieces[0].size() == 4 || quads.back().pieces.size() == 2;
         if (piece.size() == 4 || quadComplete)
             quads.push_back(SentQuad());
         quads.back().pieces.push_back(piece);
@@ -154,7 +161,10 @@ struct Expected {
     float x, y, z, s, t;
 };
 
-bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+bool Near(float a, float b)
+{
+    return std::fabs(a - b) < 1e-3f;
+}
 
 std::string Describe(const Corner& c)
 {
@@ -187,9 +197,9 @@ void ExpectQuad(const SentQuad& got, const Expected (&expected)[4], const float 
                     match = k;
             }
             if (match < 0) {
-                ADD_FAILURE() << "corner " << Describe(c) << " is none of the expected "
-                              << Describe(expectedCorners[0]) << ", " << Describe(expectedCorners[1]) << ", "
-                              << Describe(expectedCorners[2]) << ", " << Describe(expectedCorners[3]);
+                ADD_FAILURE() << "corner " << Describe(c) << " is none of the expected " << Describe(expectedCorners[0])
+                              << ", " << Describe(expectedCorners[1]) << ", " << Describe(expectedCorners[2]) << ", "
+                              << Describe(expectedCorners[3]);
                 continue;
             }
             seen[match] = true;
@@ -252,6 +262,7 @@ TEST_F(GeometryTest, CubeSendsSixFacesInOrderOutwardAndUpright)
         Expected corners[4];
     };
     const float x = 0, y = 2, z = 0;
+    // clang-format off
     const Face faces[6] = {
         {"front", {0, 0, 1}, {{x - 1, y - 1, z + 1, 0, 0}, {x + 1, y - 1, z + 1, 1, 0}, {x + 1, y + 1, z + 1, 1, 1}, {x - 1, y + 1, z + 1, 0, 1}}},
         {"back", {0, 0, -1}, {{x + 1, y - 1, z - 1, 0, 0}, {x - 1, y - 1, z - 1, 1, 0}, {x - 1, y + 1, z - 1, 1, 1}, {x + 1, y + 1, z - 1, 0, 1}}},
@@ -260,6 +271,7 @@ TEST_F(GeometryTest, CubeSendsSixFacesInOrderOutwardAndUpright)
         {"left", {-1, 0, 0}, {{x - 1, y - 1, z - 1, 0, 0}, {x - 1, y - 1, z + 1, 1, 0}, {x - 1, y + 1, z + 1, 1, 1}, {x - 1, y + 1, z - 1, 0, 1}}},
         {"right", {1, 0, 0}, {{x + 1, y - 1, z + 1, 0, 0}, {x + 1, y - 1, z - 1, 1, 0}, {x + 1, y + 1, z - 1, 1, 1}, {x + 1, y + 1, z + 1, 0, 1}}},
     };
+    // clang-format on
     const std::vector<SentQuad> quads = CaptureQuads([&] { DrawCube(x, y, z); });
     ASSERT_EQ(6u, quads.size()) << "faces sent by DrawCube";
     for (int i = 0; i < 6; ++i)

@@ -73,10 +73,14 @@ TEST_F(InitSceneTest, LeavesTheStateEveryFrameReliesOn)
         bool on;
     };
     const Enable enables[] = {
-        {GL_LIGHTING, "GL_LIGHTING", true},        {GL_LIGHT0, "GL_LIGHT0", true},
-        {GL_DEPTH_TEST, "GL_DEPTH_TEST", true},    {GL_TEXTURE_2D, "GL_TEXTURE_2D", true},
-        {GL_BLEND, "GL_BLEND", false},             {GL_COLOR_MATERIAL, "GL_COLOR_MATERIAL", false},
-        {GL_STENCIL_TEST, "GL_STENCIL_TEST", false}, {GL_CULL_FACE, "GL_CULL_FACE", false},
+        {GL_LIGHTING, "GL_LIGHTING", true},
+        {GL_LIGHT0, "GL_LIGHT0", true},
+        {GL_DEPTH_TEST, "GL_DEPTH_TEST", true},
+        {GL_TEXTURE_2D, "GL_TEXTURE_2D", true},
+        {GL_BLEND, "GL_BLEND", false},
+        {GL_COLOR_MATERIAL, "GL_COLOR_MATERIAL", false},
+        {GL_STENCIL_TEST, "GL_STENCIL_TEST", false},
+        {GL_CULL_FACE, "GL_CULL_FACE", false},
     };
     for (const Enable& e : enables)
         EXPECT_EQ(e.on, static_cast<bool>(glIsEnabled(e.cap))) << e.name;

@@ -36,10 +36,8 @@ TEST(ShadowMatrix, ScenePointsLandWhereTheLightCastsThem)
         float floorX, floorZ;
     };
     const Case cases[] = {
-        {{0, 2, 0, 1}, {-4, 0, -4, 1.1f}, -3.6364f, -3.6364f},
-        {{2, 1, 2, 1}, {4.2f, 0, 4.2f, 2.1f}, 2, 2},
-        {{3, 0, -4, 1}, {9.3f, 0, -12.4f, 3.1f}, 3, -4},
-        {{1, 1, 1, 1}, {1.1f, 0, 1.1f, 2.1f}, 0.5238f, 0.5238f},
+        {{0, 2, 0, 1}, {-4, 0, -4, 1.1f}, -3.6364f, -3.6364f}, {{2, 1, 2, 1}, {4.2f, 0, 4.2f, 2.1f}, 2, 2},
+        {{3, 0, -4, 1}, {9.3f, 0, -12.4f, 3.1f}, 3, -4},       {{1, 1, 1, 1}, {1.1f, 0, 1.1f, 2.1f}, 0.5238f, 0.5238f},
         {{1, 3, 1, 1}, {-2.9f, 0, -2.9f, 0.1f}, -29, -29},
     };
     GLfloat m[16];
@@ -81,8 +79,8 @@ TEST(ShadowMatrix, GeneralLightAndPlaneProjectOntoThePlaneAlongTheLightRay)
     for (const Vec4& p : points) {
         const Vec4 q = Transform(m, p);
         const double x = q.x / q.w, y = q.y / q.w, z = q.z / q.w;
-        SCOPED_TRACE(testing::Message() << "point (" << p.x << ", " << p.y << ", " << p.z << ") -> (" << x << ", "
-                                        << y << ", " << z << ")");
+        SCOPED_TRACE(testing::Message() << "point (" << p.x << ", " << p.y << ", " << p.z << ") -> (" << x << ", " << y
+                                        << ", " << z << ")");
         EXPECT_NEAR(0.0, plane[0] * x + plane[1] * y + plane[2] * z + plane[3], 1e-4) << "off the plane";
         // Light, point and shadow on one line: the cross product of the two directions vanishes.
         const double ax = p.x - lx, ay = p.y - ly, az = p.z - lz;

@@ -9,7 +9,7 @@
 namespace {
 SDL_Window* g_testWindow = nullptr;
 SDL_GLContext g_testContext = nullptr;
-}
+} // namespace
 
 bool OpenTestGLContext(int width, int height)
 {
