@@ -18,7 +18,8 @@ ChildProcess::~ChildProcess()
     }
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet)
+bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet,
+                         const std::string& outputFile)
 {
     m_pid = fork();
     if (m_pid < 0)
@@ -26,13 +27,19 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector
     if (m_pid == 0) {
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (const std::string& entry : env)
-            putenv(const_cast<char*>(entry.c_str()));
+        for (const std::string& entry : env) {
+            if (entry.find('=') == std::string::npos)
+                unsetenv(entry.c_str());
+            else
+                putenv(const_cast<char*>(entry.c_str()));
+        }
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
-        if (quiet) {
-            dup2(devnull, 1);
-            dup2(devnull, 2);
+        const int output =
+            outputFile.empty() ? (quiet ? devnull : -1) : open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (output >= 0) {
+            dup2(output, 1);
+            dup2(output, 2);
         }
         std::vector<char*> args;
         for (const std::string& arg : argv)

@@ -13,9 +13,12 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();
 
-    // Runs argv (searched on PATH) with extra "NAME=value" environment entries;
-    // quiet sends its output to /dev/null. Standard input is always /dev/null.
-    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, bool quiet = false);
+    // Runs argv (searched on PATH) with extra "NAME=value" environment entries
+    // (a bare "NAME" removes that variable); quiet sends its output to
+    // /dev/null, an output file takes both stdout and stderr instead.
+    // Standard input is always /dev/null.
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, bool quiet = false,
+               const std::string& outputFile = "");
     pid_t Pid() const { return m_pid; }
     bool Running();
     // The exit code; -1 when it did not end in time, -1000 - n after signal n.

@@ -1,0 +1,182 @@
+// The system on a real Wayland compositor (weston, nested in a private Xvfb):
+// the frame read-back checks of the X11 suite run again there, the demo
+// program presents its frames and ends with 0 when its close button is
+// clicked, and the layer picks its video driver from the displays that are set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// After GoogleTest: Xlib's macros (None, Bool, Status) would break its headers.
+#include "demo_screen.h"
+#include "weston_session.h"
+
+namespace {
+
+const int kWidth = 640;
+const int kHeight = 480;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A file for a child's output, removed with the object.
+struct OutputFile {
+    explicit OutputFile(const char* what) : path("/tmp/umbracast-" + std::string(what) + "-" + std::to_string(getpid()))
+    {
+    }
+    ~OutputFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+#define START_WESTON(session)                      \
+    do {                                           \
+        std::string why;                           \
+        ASSERT_TRUE((session).Start(&why)) << why; \
+    } while (0)
+
+// The X11 suite's own frame checks (stencil 0 off the floor, 1 on it, 2 under
+// the shadow; the shadow at half the floor's colour) on a Wayland window.
+TEST(WaylandFrame, FrameTestsPassOnAWaylandWindow)
+{
+    WestonSession weston;
+    START_WESTON(weston);
+    OutputFile output("wayland-frame");
+    ChildProcess frameTests;
+    ASSERT_TRUE(frameTests.Start({UMBRACAST_FRAME_TESTS, "--gtest_filter=FrameTest.*"},
+                                 Join(weston.WaylandOnly(), {"SDL_VIDEODRIVER=wayland"}), false, output.path));
+    const int code = frameTests.Wait(100);
+    const std::string text = ReadFile(output.path);
+    EXPECT_EQ(0, code) << text;
+    EXPECT_EQ(std::string::npos, text.find("[  FAILED  ]")) << text;
+    EXPECT_NE(std::string::npos, text.find("[  PASSED  ]")) << text;
+    EXPECT_EQ(std::string::npos, text.find("[  PASSED  ] 0 tests")) << "no frame test ran:\n" << text;
+}
+
+// The top-left corner of the demo's client area on weston's output: the first
+// run of 640 clear-colour pixels whose left and upper neighbours are not (the
+// output's panel and background are never pure black, the frame's top row is).
+bool FindDemo(const Screenshot& output, int* left, int* top)
+{
+    const auto black = [&](int x, int y) {
+        const unsigned char* p = output.At(x, y);
+        return (p[0] | p[1] | p[2]) == 0;
+    };
+    for (int y = 0; y + kHeight <= output.height; ++y) {
+        for (int x = 0; x + kWidth <= output.width; ++x) {
+            if (!black(x, y) || (x > 0 && black(x - 1, y)) || (y > 0 && black(x, y - 1)))
+                continue;
+            int run = 0;
+            while (run < kWidth && black(x + run, y))
+                ++run;
+            if (run == kWidth) {
+                *left = x;
+                *top = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool SameShot(const Screenshot& a, const Screenshot& b)
+{
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+TEST(WaylandDemo, PresentsFloorCubeAndShadowAndEndsWithZeroWhenItsCloseButtonIsClicked)
+{
+    WestonSession weston;
+    START_WESTON(weston);
+    Display* host = XOpenDisplay(weston.HostDisplay().c_str());
+    ASSERT_NE(nullptr, host);
+    const Window output = DefaultRootWindow(host);
+
+    ChildProcess demo;
+    ASSERT_TRUE(demo.Start({UMBRACAST_EXE}, Join(weston.WaylandOnly(), {"SDL_VIDEODRIVER=wayland"})));
+    int left = 0, top = 0;
+    bool found = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!found && demo.Running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        found = FindDemo(Grab(host, output), &left, &top);
+    }
+    ASSERT_TRUE(found) << "the demo's frame did not appear on weston's output"
+                       << (demo.Running() ? "" : " (the demo ended first)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(FindDemo(Grab(host, output), &left, &top)) << "the demo's frame went away";
+
+    SCOPED_TRACE(testing::Message() << "client area at (" << left << ", " << top << ") of the output");
+    const Screenshot first = Grab(host, output, left, top, kWidth, kHeight);
+    ExpectDemoFrame(first);
+    // Still presenting: the cube has turned a little since.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(SameShot(first, Grab(host, output, left, top, kWidth, kHeight))) << "the frame stopped changing";
+
+    // The decoration's close button: the rightmost 32 pixels of the 24-pixel
+    // title bar above the client area.
+    ClickOnOutput(host, left + kWidth - 16, top - 12);
+    EXPECT_EQ(0, demo.Wait(20)) << "exit code after a click on the close button (-1: still running; without a "
+                                   "libdecor plugin, e.g. libdecor-0-plugin-1-cairo, the window has no close button)";
+    XCloseDisplay(host);
+}
+
+struct DriverCase {
+    const char* name;
+    std::vector<std::string> env;
+    const char* driver; // null: no window, and one line saying what to do
+};
+
+TEST(WaylandDriver, LayerUsesWaylandAloneAndX11WhenBothAreSet)
+{
+    WestonSession weston;
+    START_WESTON(weston);
+    const std::vector<std::string> wayland = weston.WaylandOnly();
+    const std::string x11 = "DISPLAY=" + weston.HostDisplay();
+    // No X server listens there: its socket number is out of range.
+    const std::string deadX11 = "DISPLAY=:99999";
+    const DriverCase cases[] = {
+        {"only WAYLAND_DISPLAY", Join(wayland, {"SDL_VIDEODRIVER"}), "wayland"},
+        {"both set", Join(wayland, {x11, "SDL_VIDEODRIVER"}), "x11"},
+        {"both set, the X server unreachable", Join(wayland, {deadX11, "SDL_VIDEODRIVER"}), "wayland"},
+        {"both set, the user asks for wayland", Join(wayland, {x11, "SDL_VIDEODRIVER=wayland"}), "wayland"},
+        {"only DISPLAY", {x11, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "x11"},
+        {"WAYLAND_DISPLAY names no compositor", Join(wayland, {"WAYLAND_DISPLAY=no-such-socket", "SDL_VIDEODRIVER"}),
+         nullptr},
+    };
+    for (const DriverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputFile output("driver-probe");
+        ChildProcess probe;
+        ASSERT_TRUE(probe.Start({UMBRACAST_DRIVER_PROBE}, c.env, false, output.path));
+        const int code = probe.Wait(30);
+        const std::string text = ReadFile(output.path);
+        if (c.driver) {
+            EXPECT_EQ(0, code) << text;
+            EXPECT_NE(std::string::npos, text.find("driver=" + std::string(c.driver) + " stencil=8\n")) << text;
+        } else {
+            EXPECT_EQ(1, code) << text;
+            EXPECT_NE(std::string::npos, text.find("DISPLAY or WAYLAND_DISPLAY")) << text;
+            EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << "expected one line: " << text;
+        }
+    }
+}
+
+} // namespace
