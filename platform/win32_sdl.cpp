@@ -22,6 +22,14 @@ bool EnsureVideo()
     // the program would run with no window at all; ask only for real ones.
     // Wayland only when it is announced: libwayland prints its own complaint
     // about XDG_RUNTIME_DIR when asked to connect without one.
+    // With both announced (a Wayland desktop with XWayland) X11 comes first,
+    // as in SDL's own order. Measured under weston with llvmpipe: the same
+    // stencil bits and frame rate either way, frames more evenly spaced through
+    // XWayland, and an X11 window always gets the compositor's title bar and
+    // close button, while a Wayland one has them only if a libdecor plugin is
+    // installed; the demo takes no input, so without one it cannot be closed.
+    // Wayland still serves when the X server cannot be reached, and
+    // SDL_VIDEODRIVER=wayland asks for it.
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     // A close is WM_CLOSE for the program to decide on, not a quit of SDL's own.
