@@ -141,25 +141,38 @@ TEST(WaylandDemo, PresentsFloorCubeAndShadowAndEndsWithZeroWhenItsCloseButtonIsC
 struct DriverCase {
     const char* name;
     std::vector<std::string> env;
-    const char* driver; // null: no window, and one line saying what to do
+    const char* driver; // null: no window, only one line saying what to do
+    const char* line;   // part of that line
 };
 
 TEST(WaylandDriver, LayerUsesWaylandAloneAndX11WhenBothAreSet)
 {
-    WestonSession weston;
+    WestonSession weston, seatless;
     START_WESTON(weston);
+    {
+        std::string why;
+        ASSERT_TRUE(seatless.Start(&why, true)) << why;
+    }
     const std::vector<std::string> wayland = weston.WaylandOnly();
+    const std::vector<std::string> noSeat = seatless.WaylandOnly();
     const std::string x11 = "DISPLAY=" + weston.HostDisplay();
     // No X server listens there: its socket number is out of range.
     const std::string deadX11 = "DISPLAY=:99999";
+    const char* const noDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run";
+    const char* const noSeatLine = "offers no seat";
     const DriverCase cases[] = {
-        {"only WAYLAND_DISPLAY", Join(wayland, {"SDL_VIDEODRIVER"}), "wayland"},
-        {"both set", Join(wayland, {x11, "SDL_VIDEODRIVER"}), "x11"},
-        {"both set, the X server unreachable", Join(wayland, {deadX11, "SDL_VIDEODRIVER"}), "wayland"},
-        {"both set, the user asks for wayland", Join(wayland, {x11, "SDL_VIDEODRIVER=wayland"}), "wayland"},
-        {"only DISPLAY", {x11, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "x11"},
+        {"only WAYLAND_DISPLAY", Join(wayland, {"SDL_VIDEODRIVER"}), "wayland", nullptr},
+        {"both set", Join(wayland, {x11, "SDL_VIDEODRIVER"}), "x11", nullptr},
+        {"both set, the X server unreachable", Join(wayland, {deadX11, "SDL_VIDEODRIVER"}), "wayland", nullptr},
+        {"both set, the user asks for wayland", Join(wayland, {x11, "SDL_VIDEODRIVER=wayland"}), "wayland", nullptr},
+        {"only DISPLAY", {x11, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "x11", nullptr},
         {"WAYLAND_DISPLAY names no compositor", Join(wayland, {"WAYLAND_DISPLAY=no-such-socket", "SDL_VIDEODRIVER"}),
-         nullptr},
+         nullptr, noDisplay},
+        // SDL itself would crash inside its start-up on these.
+        {"a compositor without a seat", Join(noSeat, {"SDL_VIDEODRIVER"}), nullptr, noSeatLine},
+        {"a compositor without a seat, the user asks for wayland", Join(noSeat, {"SDL_VIDEODRIVER=wayland"}), nullptr,
+         noSeatLine},
+        {"a compositor without a seat, DISPLAY set too", Join(noSeat, {x11, "SDL_VIDEODRIVER"}), "x11", nullptr},
     };
     for (const DriverCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,8 +185,8 @@ TEST(WaylandDriver, LayerUsesWaylandAloneAndX11WhenBothAreSet)
             EXPECT_EQ(0, code) << text;
             EXPECT_NE(std::string::npos, text.find("driver=" + std::string(c.driver) + " stencil=8\n")) << text;
         } else {
-            EXPECT_EQ(1, code) << text;
-            EXPECT_NE(std::string::npos, text.find("DISPLAY or WAYLAND_DISPLAY")) << text;
+            EXPECT_EQ(1, code) << "(-1000 - n: ended by signal n) " << text;
+            EXPECT_NE(std::string::npos, text.find(c.line)) << text;
             EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << "expected one line: " << text;
         }
     }

@@ -28,9 +28,9 @@ WestonSession::Folder::~Folder()
     }
 }
 
-bool WestonSession::Start(std::string* error)
+bool WestonSession::Start(std::string* error, bool headless)
 {
-    if (!m_host.Start(std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight) + "x24")) {
+    if (!headless && !m_host.Start(std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight) + "x24")) {
         *error = "could not start a private Xvfb";
         return false;
     }
@@ -41,10 +41,12 @@ bool WestonSession::Start(std::string* error)
     }
     m_runtimeDir.path = folder;
     m_socket = "umbracast-" + std::to_string(getpid());
-    if (!m_weston.Start({"weston", "--backend=x11-backend.so", "--socket=" + m_socket,
-                         "--width=" + std::to_string(kOutputWidth), "--height=" + std::to_string(kOutputHeight),
-                         "--idle-time=0", "--no-config", "--log=" + m_runtimeDir.path + "/weston.log"},
-                        {"DISPLAY=" + m_host.Name(), "XDG_RUNTIME_DIR=" + m_runtimeDir.path, "WAYLAND_DISPLAY"},
+    if (!m_weston.Start({"weston", headless ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
+                         "--socket=" + m_socket, "--width=" + std::to_string(kOutputWidth),
+                         "--height=" + std::to_string(kOutputHeight), "--idle-time=0", "--no-config",
+                         "--log=" + m_runtimeDir.path + "/weston.log"},
+                        {headless ? "DISPLAY" : "DISPLAY=" + m_host.Name(), "XDG_RUNTIME_DIR=" + m_runtimeDir.path,
+                         "WAYLAND_DISPLAY"},
                         true)) {
         *error = "could not start weston";
         return false;

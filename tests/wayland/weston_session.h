@@ -19,9 +19,9 @@ public:
     WestonSession& operator=(const WestonSession&) = delete;
 
     // Starts the Xvfb and weston and waits for weston's socket; on failure
-    // says why in *error.
-    bool Start(std::string* error);
-    // The Xvfb whose one window is weston's 1280 x 1024 output.
+    // says why in *error. A headless weston needs no Xvfb, and has no seat.
+    bool Start(std::string* error, bool headless = false);
+    // The Xvfb whose one window is weston's 1280 x 1024 output (not headless).
     const std::string& HostDisplay() const { return m_host.Name(); }
     // What a client needs to reach this compositor and nothing else: the
     // socket, the runtime folder, and DISPLAY removed.
