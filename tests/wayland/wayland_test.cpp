@@ -46,18 +46,20 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-#define START_WESTON(session)                      \
-    do {                                           \
-        std::string why;                           \
-        ASSERT_TRUE((session).Start(&why)) << why; \
-    } while (0)
+testing::AssertionResult Started(WestonSession& weston, bool headless = false)
+{
+    std::string why;
+    if (weston.Start(&why, headless))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << why;
+}
 
 // The X11 suite's own frame checks (stencil 0 off the floor, 1 on it, 2 under
 // the shadow; the shadow at half the floor's colour) on a Wayland window.
 TEST(WaylandFrame, FrameTestsPassOnAWaylandWindow)
 {
     WestonSession weston;
-    START_WESTON(weston);
+    ASSERT_TRUE(Started(weston));
     OutputFile output("wayland-frame");
     ChildProcess frameTests;
     ASSERT_TRUE(frameTests.Start({UMBRACAST_FRAME_TESTS, "--gtest_filter=FrameTest.*"},
@@ -104,7 +106,7 @@ bool SameShot(const Screenshot& a, const Screenshot& b)
 TEST(WaylandDemo, PresentsFloorCubeAndShadowAndEndsWithZeroWhenItsCloseButtonIsClicked)
 {
     WestonSession weston;
-    START_WESTON(weston);
+    ASSERT_TRUE(Started(weston));
     Display* host = XOpenDisplay(weston.HostDisplay().c_str());
     ASSERT_NE(nullptr, host);
     const Window output = DefaultRootWindow(host);
@@ -148,11 +150,8 @@ struct DriverCase {
 TEST(WaylandDriver, LayerUsesWaylandAloneAndX11WhenBothAreSet)
 {
     WestonSession weston, seatless;
-    START_WESTON(weston);
-    {
-        std::string why;
-        ASSERT_TRUE(seatless.Start(&why, true)) << why;
-    }
+    ASSERT_TRUE(Started(weston));
+    ASSERT_TRUE(Started(seatless, true));
     const std::vector<std::string> wayland = weston.WaylandOnly();
     const std::vector<std::string> noSeat = seatless.WaylandOnly();
     const std::string x11 = "DISPLAY=" + weston.HostDisplay();
