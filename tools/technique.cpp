@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLength
 namespace {
 
 // The README's frame: the cube has turned 48 degrees and its shadow reaches
-// past the floor's far left edge, where the stencil cuts it off.
+// past the floor's far edge, where the stencil cuts it off.
 const int kPassFrame = 60;
 // After MarkFloor, PaintFloor, DrawShadow and DrawLitCube.
 const int kPasses = 4;
@@ -148,89 +149,28 @@ void FillRect(Image* target, int left, int top, int width, int height, const uns
             std::copy_n(colour, 3, target->At(x, y));
 }
 
-// 3 x 5 glyphs, one row a string, for the legend's digits and the angles.
+// 3 x 5 glyphs, rows top to bottom, for the legend's digits and the angles;
+// "o" is the degree sign. Any other character is left blank.
+const char kGlyphNames[] = "0123456789.o";
+const char* const kGlyphs[] = {
+    "### #.# #.# #.# ###", // 0
+    ".#. ##. .#. .#. ###", // 1
+    "### ..# ### #.. ###", // 2
+    "### ..# ### ..# ###", // 3
+    "#.# #.# ### ..# ..#", // 4
+    "### #.. ### ..# ###", // 5
+    "### #.. ### #.# ###", // 6
+    "### ..# ..# ..# ..#", // 7
+    "### #.# ### #.# ###", // 8
+    "### #.# ### ..# ###", // 9
+    "... ... ... ... .#.", // .
+    "### #.# ### ... ...", // o
+};
+
 const char* Glyph(char c)
 {
-    switch (c) {
-    case '0':
-        return "###"
-               "#.#"
-               "#.#"
-               "#.#"
-               "###";
-    case '1':
-        return ".#."
-               "##."
-               ".#."
-               ".#."
-               "###";
-    case '2':
-        return "###"
-               "..#"
-               "###"
-               "#.."
-               "###";
-    case '3':
-        return "###"
-               "..#"
-               "###"
-               "..#"
-               "###";
-    case '4':
-        return "#.#"
-               "#.#"
-               "###"
-               "..#"
-               "..#";
-    case '5':
-        return "###"
-               "#.."
-               "###"
-               "..#"
-               "###";
-    case '6':
-        return "###"
-               "#.."
-               "###"
-               "#.#"
-               "###";
-    case '7':
-        return "###"
-               "..#"
-               "..#"
-               "..#"
-               "..#";
-    case '8':
-        return "###"
-               "#.#"
-               "###"
-               "#.#"
-               "###";
-    case '9':
-        return "###"
-               "#.#"
-               "###"
-               "..#"
-               "###";
-    case '.':
-        return "..."
-               "..."
-               "..."
-               "..."
-               ".#.";
-    case 'o':
-        return "###"
-               "#.#"
-               "###"
-               "..."
-               "..."; // the degree sign
-    default:
-        return "..."
-               "..."
-               "..."
-               "..."
-               "...";
-    }
+    const char* found = std::strchr(kGlyphNames, c);
+    return c && found ? kGlyphs[found - kGlyphNames] : "... ... ... ... ...";
 }
 
 // Text in the glyphs above, each glyph pixel a scale x scale square.
@@ -241,7 +181,7 @@ void DrawText(Image* target, int left, int top, int scale, const std::string& te
         const int glyphLeft = left + static_cast<int>(i) * 4 * scale;
         for (int row = 0; row < 5; ++row)
             for (int column = 0; column < 3; ++column)
-                if (glyph[row * 3 + column] == '#')
+                if (glyph[row * 4 + column] == '#')
                     FillRect(target, glyphLeft + column * scale, top + row * scale, scale, scale, colour);
     }
 }
