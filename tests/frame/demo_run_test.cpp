@@ -64,6 +64,15 @@ public:
         return true;
     }
     const std::string& Name() const { return m_name; }
+    // A connection on which a window that vanishes mid-walk is no error: SDL
+    // makes and destroys a small probe window of its own while it starts GL.
+    Display* Connect() const
+    {
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display)
+            IgnoreXErrors();
+        return display;
+    }
 
 private:
     ChildProcess m_server;
@@ -163,7 +172,7 @@ TEST(DemoProgram, ShowsFloorCubeAndShadowAndEndsWithZeroOnClose)
     ASSERT_TRUE(server.Start()) << "could not start a private Xvfb";
     ChildProcess demo;
     ASSERT_TRUE(demo.Start({UMBRACAST_EXE}, {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
-    Display* display = XOpenDisplay(server.Name().c_str());
+    Display* display = server.Connect();
     ASSERT_NE(nullptr, display);
     const Window window = WaitForWindow(display, 30, demo);
     ASSERT_NE(0u, window) << "no window captioned \"" << kCaption << "\" appeared";
@@ -223,7 +232,7 @@ TEST(DemoProgram, RunsCleanUnderMemcheck)
         demo.Start({"valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=no", "--track-origins=yes",
                     "--suppressions=" UMBRACAST_VALGRIND_SUPP, "--log-file=" + log, UMBRACAST_EXE},
                    {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
-    Display* display = XOpenDisplay(server.Name().c_str());
+    Display* display = server.Connect();
     ASSERT_NE(nullptr, display);
     const Window window = WaitForWindow(display, 60, demo);
     ASSERT_NE(0u, window) << "no window under valgrind; log:\n" << ReadFile(log);
