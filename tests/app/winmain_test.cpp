@@ -13,35 +13,37 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
+#include <cstddef>
 #include <functional>
-#include <new>
 #include <unistd.h>
 
-// Plain allocation, so a test can see the one block it watches being freed:
-// the window object that WinMain must delete at its end.
+// The program's own deletes pass through here on their way to the real ones
+// (the link wraps operator delete, --wrap), so a test can see the window object
+// that WinMain must delete at its end being freed. Allocation is untouched.
 namespace {
 const void* g_watchedBlock = nullptr;
 bool g_watchedBlockFreed = false;
-} // namespace
 
-void* operator new(std::size_t size)
-{
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
+void Watch(const void* block)
 {
     if (block && block == g_watchedBlock)
         g_watchedBlockFreed = true;
-    std::free(block);
+}
+} // namespace
+
+extern "C" void __real__ZdlPv(void* block) noexcept;
+extern "C" void __real__ZdlPvm(void* block, std::size_t size) noexcept;
+
+extern "C" void __wrap__ZdlPv(void* block) noexcept
+{
+    Watch(block);
+    __real__ZdlPv(block);
 }
 
-void operator delete(void* block, std::size_t) noexcept
+extern "C" void __wrap__ZdlPvm(void* block, std::size_t size) noexcept
 {
-    operator delete(block);
+    Watch(block);
+    __real__ZdlPvm(block, size);
 }
 
 namespace {
