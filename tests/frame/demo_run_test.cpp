@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "demo_camera.h"
 
 // After GoogleTest: Xlib's macros (None, Bool, Status) would break its headers.
 #include "x11_window.h"
@@ -64,6 +64,15 @@ public:
         return true;
     }
     const std::string& Name() const { return m_name; }
+    // A connection on which a window that vanishes mid-walk is no error: SDL
+    // makes and destroys a small probe window of its own while it starts GL.
+    Display* Connect() const
+    {
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display)
+            IgnoreXErrors();
+        return display;
+    }
 
 private:
     ChildProcess m_server;
@@ -130,26 +139,12 @@ Screenshot Grab(Display* display, Window window)
     return shot;
 }
 
-// Where the demo's camera (eye (0, 3, 10) looking at the origin, 45 degrees,
-// 640 x 480) puts a world point, in window pixels from the top left.
+// Where the demo's camera puts a world point, in window pixels from the top left.
 void ToWindow(double x, double y, double z, int* wx, int* wy)
 {
-    const double ex = 0, ey = 3, ez = 10;
-    const double length = std::sqrt(ex * ex + ey * ey + ez * ez);
-    const double fx = -ex / length, fy = -ey / length, fz = -ez / length;
-    // s = f x up (up = +y), u = s x f
-    double sx = -fz, sy = 0, sz = fx;
-    const double sl = std::sqrt(sx * sx + sz * sz);
-    sx /= sl;
-    sz /= sl;
-    const double ux = sy * fz - sz * fy, uy = sz * fx - sx * fz, uz = sx * fy - sy * fx;
-    const double px = x - ex, py = y - ey, pz = z - ez;
-    const double cx = sx * px + sy * py + sz * pz, cy = ux * px + uy * py + uz * pz;
-    const double depth = fx * px + fy * py + fz * pz;
-    const double t = std::tan(22.5 * 3.14159265358979323846 / 180);
-    const double ndcX = cx / depth / (t * kWidth / kHeight), ndcY = cy / depth / t;
-    *wx = static_cast<int>((ndcX + 1) / 2 * kWidth);
-    *wy = static_cast<int>((1 - ndcY) / 2 * kHeight);
+    const DemoWindowPoint p = DemoCameraToWindow(x, y, z);
+    *wx = static_cast<int>(p.x);
+    *wy = static_cast<int>(kHeight - p.y);
 }
 
 std::string DemoEnvironment(const PrivateXServer& server)
@@ -163,7 +158,7 @@ TEST(DemoProgram, ShowsFloorCubeAndShadowAndEndsWithZeroOnClose)
     ASSERT_TRUE(server.Start()) << "could not start a private Xvfb";
     ChildProcess demo;
     ASSERT_TRUE(demo.Start({UMBRACAST_EXE}, {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
-    Display* display = XOpenDisplay(server.Name().c_str());
+    Display* display = server.Connect();
     ASSERT_NE(nullptr, display);
     const Window window = WaitForWindow(display, 30, demo);
     ASSERT_NE(0u, window) << "no window captioned \"" << kCaption << "\" appeared";
@@ -223,7 +218,7 @@ TEST(DemoProgram, RunsCleanUnderMemcheck)
         demo.Start({"valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=no", "--track-origins=yes",
                     "--suppressions=" UMBRACAST_VALGRIND_SUPP, "--log-file=" + log, UMBRACAST_EXE},
                    {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
-    Display* display = XOpenDisplay(server.Name().c_str());
+    Display* display = server.Connect();
     ASSERT_NE(nullptr, display);
     const Window window = WaitForWindow(display, 60, demo);
     ASSERT_NE(0u, window) << "no window under valgrind; log:\n" << ReadFile(log);
