@@ -27,6 +27,8 @@ int g_clientWidth = kWindowWidth;
 int g_clientHeight = kWindowHeight;
 int g_imageWidth = 0;
 int g_imageHeight = 0;
+float g_texCoordS = 1.0f;
+float g_texCoordT = 1.0f;
 GLuint g_texture = 0;
 
 // To stderr, and on Windows also in a box when there is no stderr to read (a
@@ -102,10 +104,50 @@ unsigned char* LoadImagePixels(const std::string& path, BITMAPINFOHEADER* header
     return pixels;
 }
 
+// Widest side the viewer takes on; GL's own limit is usually far below it.
+const int kMaxSide = 1 << 16;
+
+int PowerOfTwoAtLeast(int n)
+{
+    int power = 1;
+    while (power < n)
+        power *= 2;
+    return power;
+}
+
+// The image in the corner of a power-of-two block, as OpenGL 1.1 wants it, its
+// last column and row repeated into the rest so that filtering at the edges
+// and smaller mipmap levels take no foreign colour. Rows padded to 4 bytes.
+std::vector<unsigned char> PadToPowerOfTwo(const unsigned char* pixels, int width, int height, int blockWidth,
+                                           int blockHeight)
+{
+    const std::size_t rowBytes = (3 * std::size_t(width) + 3) / 4 * 4;
+    const std::size_t blockRowBytes = (3 * std::size_t(blockWidth) + 3) / 4 * 4;
+    std::vector<unsigned char> block(blockRowBytes * std::size_t(blockHeight));
+    for (int y = 0; y < blockHeight; ++y) {
+        const unsigned char* from = pixels + rowBytes * std::size_t(y < height ? y : height - 1);
+        unsigned char* to = block.data() + blockRowBytes * std::size_t(y);
+        std::memcpy(to, from, 3 * std::size_t(width));
+        for (int x = width; x < blockWidth; ++x)
+            std::memcpy(to + 3 * std::size_t(x), from + 3 * std::size_t(width - 1), 3);
+    }
+    return block;
+}
+
 // The pixels as a mipmapped texture of the current context; false, with the
-// reason said, when GL cannot take them.
+// reason said, when GL cannot take them. g_texCoordS/T: where the image ends.
 bool UploadTexture(const BITMAPINFOHEADER& header, const unsigned char* pixels)
 {
+    const int width = header.biWidth;
+    const int height = header.biHeight;
+    if (width > kMaxSide || height > kMaxSide) {
+        Complain("the image is too large to show (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+        return false;
+    }
+    const int blockWidth = PowerOfTwoAtLeast(width);
+    const int blockHeight = PowerOfTwoAtLeast(height);
+    std::vector<unsigned char> block = PadToPowerOfTwo(pixels, width, height, blockWidth, blockHeight);
+
     glGenTextures(1, &g_texture);
     glBindTexture(GL_TEXTURE_2D, g_texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
@@ -113,17 +155,19 @@ bool UploadTexture(const BITMAPINFOHEADER& header, const unsigned char* pixels)
     // Whole-number zoom shows crisp pixels; shrinking averages them.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    // GLU rescales sizes that are no power of two (or too large) for OpenGL 1.1.
-    // BMP rows are padded to 4 bytes, GL's default unpack alignment.
+    // A power-of-two block is taken as it is; only one beyond GL's largest
+    // texture is scaled down by GLU, evenly, so the corner stays in proportion.
     GLint status =
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, header.biWidth, header.biHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, blockWidth, blockHeight, GL_RGB, GL_UNSIGNED_BYTE, block.data());
     if (status != 0) {
         Complain(std::string("OpenGL cannot take the image: ") +
                  reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(status))));
         return false;
     }
-    g_imageWidth = header.biWidth;
-    g_imageHeight = header.biHeight;
+    g_imageWidth = width;
+    g_imageHeight = height;
+    g_texCoordS = float(width) / float(blockWidth);
+    g_texCoordT = float(height) / float(blockHeight);
     return true;
 }
 
@@ -167,11 +211,11 @@ void DrawImage()
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2i(left, bottom);
-    glTexCoord2f(1.0f, 0.0f);
+    glTexCoord2f(g_texCoordS, 0.0f);
     glVertex2i(left + quadWidth, bottom);
-    glTexCoord2f(1.0f, 1.0f);
+    glTexCoord2f(g_texCoordS, g_texCoordT);
     glVertex2i(left + quadWidth, bottom + quadHeight);
-    glTexCoord2f(0.0f, 1.0f);
+    glTexCoord2f(0.0f, g_texCoordT);
     glVertex2i(left, bottom + quadHeight);
     glEnd();
     glDisable(GL_TEXTURE_2D);
