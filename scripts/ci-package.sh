@@ -297,14 +297,7 @@ if [ "$windows" = 1 ]; then
     cp "$work/viewer-windows/bmp_viewer.exe" "$work/"
 
     step "Windows: the viewer under Wine"
-    export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || {
-        cat "$work/wineboot.log" >&2
-        fail "wineboot -i did not finish"
-    }
-    # Without a window manager Wine would wait for one on every DestroyWindow.
-    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
-        fail "could not set Wine's X11 driver to unmanaged windows"
+    wine_prefix "$work/wine" || fail "could not prepare a Wine prefix"
     show marble.bmp 256x256+192+112 256x256 wine bmp_viewer.exe
     # Started from a shell it tells on stderr; a message box would hang here.
     refuse timeout 60 wine bmp_viewer.exe <<'TABLE'
