@@ -16,7 +16,7 @@ root=$PWD
 
 windows=${UMBRACAST_PACKAGE_WINDOWS:-1}
 # shellcheck disable=SC2086
-ensure_packages $UMBRACAST_BUILD_PACKAGES xvfb xauth x11-utils imagemagick python3
+ensure_packages $UMBRACAST_BUILD_PACKAGES xvfb imagemagick python3
 if [ "$windows" = 1 ]; then
     ensure_packages g++-mingw-w64-x86-64-posix wine64 wine
 fi
