@@ -59,3 +59,20 @@ stop_xvfbs() {
     for pid in $UMBRACAST_XVFB_PIDS; do kill "$pid" 2>/dev/null || true; done
     UMBRACAST_XVFB_PIDS=""
 }
+
+# Makes a fresh Wine prefix in DIR and exports WINEPREFIX (and a quiet Wine) for
+# it, set for windows on an X server without a window manager. On failure it
+# prints why and returns 1. usage: wine_prefix DIR
+wine_prefix() {
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if ! timeout 120 wineboot -i >"$1.wineboot.log" 2>&1; then
+        cat "$1.wineboot.log" >&2
+        echo "wineboot -i did not finish" >&2
+        return 1
+    fi
+    # Without a window manager Wine would wait 2 s for one on every DestroyWindow.
+    if ! timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1; then
+        echo "could not set Wine's X11 driver to unmanaged windows" >&2
+        return 1
+    fi
+}
