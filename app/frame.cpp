@@ -28,6 +28,24 @@ void DrawSpinningCube()
     glPopMatrix();
 }
 
+} // namespace
+
+float NextAngle(float angle)
+{
+    const float next = angle + 0.8f;
+    // Back to 0, not reduced by 360: 360 or more is never drawn.
+    return next >= 360.0f ? 0.0f : next;
+}
+
+void BeginFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(0.0, 3.0, 10.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+
+    g_angle = NextAngle(g_angle);
+}
+
 // Stencil 1 on every floor pixel, whatever the depth test says; nothing visible.
 void MarkFloor()
 {
@@ -69,30 +87,19 @@ void DrawShadow()
     glPopMatrix();
 }
 
-} // namespace
-
-float NextAngle(float angle)
+// Over floor and background alike, in front of its own shadow.
+void DrawLitCube()
 {
-    const float next = angle + 0.8f;
-    // Back to 0, not reduced by 360: 360 or more is never drawn.
-    return next >= 360.0f ? 0.0f : next;
+    glDisable(GL_STENCIL_TEST);
+    DrawSpinningCube();
 }
 
 void DrawFrame()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glLoadIdentity();
-    gluLookAt(0.0, 3.0, 10.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-
-    g_angle = NextAngle(g_angle);
-
+    BeginFrame();
     MarkFloor();
     PaintFloor();
     DrawShadow();
-
-    // Over floor and background alike, in front of its own shadow.
-    glDisable(GL_STENCIL_TEST);
-    DrawSpinningCube();
-
+    DrawLitCube();
     g_window->Swap();
 }

@@ -1,6 +1,6 @@
 // Inside the SDL2 platform layer: the one state record shared by its files,
-// handle packing (slot index + generation), lazy SDL start-up and the test
-// seam's hooks. Only the layer's own .cpp files include this header.
+// handle packing (slot index + generation), lazy SDL start-up and the hooks the
+// test seam may set. Only the layer's own .cpp files (and the seam) include it.
 #pragma once
 
 #include "win32_sdl.h"
@@ -112,6 +112,10 @@ struct State {
     // layer has talked to the display since (then the next peek pumps at once).
     int64_t lastPumpNs;
     bool pumpDue;
+    // Set only by the test seam, a library of its own that programs never
+    // link: the layer itself carries no test code.
+    bool (*answerMessageBox)(const char* text, const char* caption, UINT type, int* answer);
+    void (*beforeSwap)(HDC hDC);
 };
 
 // Zero-initialised at start-up; SeamReset brings it back to that, SDL apart.
@@ -191,9 +195,16 @@ void DropPostedMessages(HWND hWnd);
 // Frees every context, window and class without calling any procedure.
 void DestroyEverything();
 
-// Test seam hooks (test_seam.cpp): no-ops unless a test set them.
-bool SeamAnswersMessageBox(const char* text, const char* caption, UINT type, int* answer);
-void SeamRunBeforeSwap(HDC hDC);
-void SeamClearHooks();
+// The test seam's hooks: no-ops unless a test set them.
+inline bool SeamAnswersMessageBox(const char* text, const char* caption, UINT type, int* answer)
+{
+    return g_layer.answerMessageBox && g_layer.answerMessageBox(text, caption, type, answer);
+}
+
+inline void SeamRunBeforeSwap(HDC hDC)
+{
+    if (g_layer.beforeSwap)
+        g_layer.beforeSwap(hDC);
+}
 
 } // namespace layer

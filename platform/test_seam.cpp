@@ -1,7 +1,7 @@
 // The test seam of the SDL2 platform layer: scheduled failures by call name,
 // a message-box responder, a hook just before a swap presents, a full reset
-// that keeps SDL running, and counts of what is alive. Linux only; product
-// code never calls any of it.
+// that keeps SDL running, and counts of what is alive. Linux only; a library
+// of its own (platform_test_seam) that tests and tools link, never installed.
 #include "layer.h"
 #include "test_seam.h"
 
@@ -41,25 +41,18 @@ const char* const kCallNames[kCallCount] = {
 SeamMessageBoxResponder g_responder;
 SeamBeforeSwap g_beforeSwap;
 
-} // namespace
-
-namespace layer {
-
-bool SeamAnswersMessageBox(const char* text, const char* caption, UINT type, int* answer)
+bool AnswerMessageBox(const char* text, const char* caption, UINT type, int* answer)
 {
-    if (!g_responder)
-        return false;
     *answer = g_responder(text, caption, type);
     return true;
 }
 
-void SeamRunBeforeSwap(HDC hDC)
+void RunBeforeSwap(HDC hDC)
 {
-    if (g_beforeSwap)
-        g_beforeSwap(hDC);
+    g_beforeSwap(hDC);
 }
 
-} // namespace layer
+} // namespace
 
 void SeamFailCall(const char* functionName, int n)
 {
@@ -82,11 +75,13 @@ void SeamFailCall(const char* functionName, int n)
 void SeamSetMessageBoxResponder(SeamMessageBoxResponder responder)
 {
     g_responder = std::move(responder);
+    g_layer.answerMessageBox = g_responder ? AnswerMessageBox : nullptr;
 }
 
 void SeamSetBeforeSwap(SeamBeforeSwap hook)
 {
     g_beforeSwap = std::move(hook);
+    g_layer.beforeSwap = g_beforeSwap ? RunBeforeSwap : nullptr;
 }
 
 void SeamReset()
@@ -109,6 +104,8 @@ void SeamReset()
     std::memset(g_layer.failures, 0, sizeof g_layer.failures);
     g_responder = nullptr;
     g_beforeSwap = nullptr;
+    g_layer.answerMessageBox = nullptr;
+    g_layer.beforeSwap = nullptr;
 }
 
 SeamLiveObjects SeamLive()

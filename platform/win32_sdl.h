@@ -154,8 +154,8 @@ typedef struct tagPIXELFORMATDESCRIPTOR {
     DWORD dwDamageMask;
 } PIXELFORMATDESCRIPTOR, *LPPIXELFORMATDESCRIPTOR;
 
-// The display fields of the printer/display union; the printer ones sit in the
-// same 16 bytes on Windows.
+// Only the display side of the printer/display union: on Windows the printer
+// fields share these 16 bytes, and nothing here prints.
 typedef struct _devicemodeA {
     BYTE dmDeviceName[32];
     WORD dmSpecVersion;
@@ -163,23 +163,9 @@ typedef struct _devicemodeA {
     WORD dmSize;
     WORD dmDriverExtra;
     DWORD dmFields;
-    union {
-        struct {
-            SHORT dmOrientation;
-            SHORT dmPaperSize;
-            SHORT dmPaperLength;
-            SHORT dmPaperWidth;
-            SHORT dmScale;
-            SHORT dmCopies;
-            SHORT dmDefaultSource;
-            SHORT dmPrintQuality;
-        };
-        struct {
-            POINTL dmPosition;
-            DWORD dmDisplayOrientation;
-            DWORD dmDisplayFixedOutput;
-        };
-    };
+    POINTL dmPosition;
+    DWORD dmDisplayOrientation;
+    DWORD dmDisplayFixedOutput;
     SHORT dmColor;
     SHORT dmDuplex;
     SHORT dmYResolution;

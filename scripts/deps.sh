@@ -24,32 +24,55 @@ ensure_packages() {
     apt-get update -qq >&2 && apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# Starts an Xvfb with the given screen size (e.g. 1280x1024) on a free display
-# number and sets XVFB_DISPLAY to ":N". stop_xvfbs ends every server started so.
+# Starts an Xvfb with the given screen size (e.g. 1280x1024) and sets
+# XVFB_DISPLAY to ":N". The server picks a free display number itself and
+# reports it once it accepts clients (-displayfd), so runs started together
+# never share a number. stop_xvfbs ends every server started so.
 UMBRACAST_XVFB_PIDS=""
 start_xvfb() {
-    local size=$1 n pid i
-    for n in $(seq 90 160); do
-        if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
-        Xvfb ":$n" -screen 0 "${size}x24" -noreset -nolisten tcp </dev/null >/dev/null 2>&1 &
-        pid=$!
-        for i in $(seq 1 100); do
-            if [ -e "/tmp/.X11-unix/X$n" ]; then
-                UMBRACAST_XVFB_PIDS="$UMBRACAST_XVFB_PIDS $pid"
-                XVFB_DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$pid" 2>/dev/null
+    local size=$1 report pid i number=""
+    report=$(mktemp "${TMPDIR:-/tmp}/umbracast-xvfb.XXXXXX") || return 1
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$report" </dev/null >/dev/null 2>&1 &
+    pid=$!
+    # The number arrives as one line; wait for its newline, up to 30 s.
+    for i in $(seq 1 300); do
+        if [ "$(wc -l <"$report")" -ge 1 ]; then
+            number=$(head -n 1 "$report")
+            break
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
     done
-    echo "Could not start Xvfb" >&2
-    return 1
+    rm -f "$report"
+    if [ -z "$number" ]; then
+        kill "$pid" 2>/dev/null || true
+        echo "Could not start Xvfb (${size})" >&2
+        return 1
+    fi
+    UMBRACAST_XVFB_PIDS="$UMBRACAST_XVFB_PIDS $pid"
+    XVFB_DISPLAY=":$number"
 }
 
+# A server that has already gone is no failure of the run.
 stop_xvfbs() {
     local pid
-    for pid in $UMBRACAST_XVFB_PIDS; do kill "$pid" 2>/dev/null; done
+    for pid in $UMBRACAST_XVFB_PIDS; do kill "$pid" 2>/dev/null || true; done
     UMBRACAST_XVFB_PIDS=""
+}
+
+# Makes a fresh Wine prefix in DIR and exports WINEPREFIX (and a quiet Wine) for
+# it, set for windows on an X server without a window manager. On failure it
+# prints why and returns 1. usage: wine_prefix DIR
+wine_prefix() {
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if ! timeout 120 wineboot -i >"$1.wineboot.log" 2>&1; then
+        cat "$1.wineboot.log" >&2
+        echo "wineboot -i did not finish" >&2
+        return 1
+    fi
+    # Without a window manager Wine would wait 2 s for one on every DestroyWindow.
+    if ! timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1; then
+        echo "could not set Wine's X11 driver to unmanaged windows" >&2
+        return 1
+    fi
 }

@@ -132,15 +132,8 @@ int main(int argc, char** argv)
 EOF
 cc -O2 -o "$work/xwin" "$work/xwin.c" -lX11 || fail "could not build the X helper (libx11-dev?)"
 
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A fresh prefix each run: nothing left over from an earlier run can help or hurt.
-timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || {
-    cat "$work/wineboot.log" >&2
-    fail "wineboot -i did not finish"
-}
-# Without a window manager Wine would wait 2 s for one on every DestroyWindow.
-timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
-    fail "could not set the X11 driver to unmanaged windows"
+wine_prefix "$work/prefix" || fail "could not prepare a Wine prefix"
 
 mkdir "$work/run"
 cp "$exe" "$(dirname "$exe")/marble.bmp" "$(dirname "$exe")/cubetexture.bmp" "$work/run/"

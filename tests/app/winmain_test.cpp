@@ -1,17 +1,50 @@
-// WinMain in this process: the quit message's code becomes the result, a close
-// through the real event translation ends it with 0 and leaves the window in
-// place, and a failed creation draws nothing and does not report success.
+// WinMain in this process: the quit message's code becomes the result, messages
+// waiting are handled one a pass with no frame between them, a close through the
+// real event translation ends it with 0 and leaves the window in place, the end
+// releases both textures and the window object, and a failed creation draws
+// nothing, still sets up the scene and does not report success.
 // WinMain deletes g_window, so each test here may run it once (one test, one process).
 #include "app.h"
 #include "glwindow.h"
+#include "scene.h"
 #include "test_seam.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <unistd.h>
+
+// The program's own deletes pass through here on their way to the real ones
+// (the link wraps operator delete, --wrap), so a test can see the window object
+// that WinMain must delete at its end being freed. Allocation is untouched.
+namespace {
+const void* g_watchedBlock = nullptr;
+bool g_watchedBlockFreed = false;
+
+void Watch(const void* block)
+{
+    if (block && block == g_watchedBlock)
+        g_watchedBlockFreed = true;
+}
+} // namespace
+
+extern "C" void __real__ZdlPv(void* block) noexcept;
+extern "C" void __real__ZdlPvm(void* block, std::size_t size) noexcept;
+
+extern "C" void __wrap__ZdlPv(void* block) noexcept
+{
+    Watch(block);
+    __real__ZdlPv(block);
+}
+
+extern "C" void __wrap__ZdlPvm(void* block, std::size_t size) noexcept
+{
+    Watch(block);
+    __real__ZdlPvm(block, size);
+}
 
 namespace {
 
@@ -27,16 +60,14 @@ protected:
     }
     void TearDown() override { SeamReset(); }
 
-    // Runs the demo; onFirstFrame runs inside the first frame's swap. A loop
-    // that never ends ends the process after a while, so a fault fails fast.
-    int RunWinMain(std::function<void(HWND)> onFirstFrame)
+    // Runs the demo; onFrame runs inside each frame's swap with the frame's
+    // number. A loop that never ends ends the process after a while, so a fault
+    // fails fast. Watches g_window's block for its deletion.
+    int RunWinMain(std::function<void(int, HWND)> onFrame)
     {
-        static std::function<void(HWND)> s_onFirstFrame;
-        s_onFirstFrame = onFirstFrame;
-        SeamSetBeforeSwap([](HDC) {
-            if (++g_frames == 1)
-                s_onFirstFrame(g_window->m_hWnd);
-        });
+        static std::function<void(int, HWND)> s_onFrame;
+        s_onFrame = onFrame;
+        SeamSetBeforeSwap([](HDC) { s_onFrame(++g_frames, g_window->m_hWnd); });
         std::signal(SIGALRM, [](int) {
             const char text[] = "WinMain did not return within 20 s\n";
             ssize_t written = write(2, text, sizeof text - 1);
@@ -44,6 +75,8 @@ protected:
             _exit(3);
         });
         alarm(20);
+        g_watchedBlock = g_window;
+        g_watchedBlockFreed = false;
         char commandLine[] = "";
         int result = WinMain(GetModuleHandleA(NULL), NULL, commandLine, SW_SHOW);
         alarm(0);
@@ -53,17 +86,30 @@ protected:
 
 } // namespace
 
+// Messages waiting ahead of the quit are all handled (the quit comes only once
+// the queue is empty), one a pass and with no frame after any of them: otherwise
+// every mouse move would turn the cube another step.
 TEST_F(WinMainTest, QuitPostedFromAFrameEndsTheLoopWithItsCode)
 {
-    int result = RunWinMain([](HWND) { PostQuitMessage(7); });
+    const float angle = g_angle;
+    int result = RunWinMain([](int frame, HWND hWnd) {
+        if (frame != 1)
+            return;
+        for (UINT i = 0; i < 5; ++i)
+            ASSERT_TRUE(PostMessageA(hWnd, WM_USER + i, 0, 0));
+        PostQuitMessage(7);
+    });
     EXPECT_EQ(7, result);
-    EXPECT_EQ(1, g_frames) << "frames drawn; none may follow the quit";
+    EXPECT_EQ(1, g_frames) << "frames drawn; none may follow a message or the quit";
+    EXPECT_EQ(NextAngle(angle), g_angle) << "the spin advanced more than one step";
     EXPECT_EQ(1, SeamLive().windows) << "the demo ends without tearing its window down";
 }
 
 TEST_F(WinMainTest, WindowCloseEndsTheLoopWithZeroAndKeepsTheWindow)
 {
-    int result = RunWinMain([](HWND hWnd) {
+    int result = RunWinMain([](int frame, HWND hWnd) {
+        if (frame != 1)
+            return;
         SDL_Event event = {};
         event.type = SDL_WINDOWEVENT;
         event.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -75,14 +121,41 @@ TEST_F(WinMainTest, WindowCloseEndsTheLoopWithZeroAndKeepsTheWindow)
     EXPECT_EQ(1, SeamLive().windows) << "closing destroyed the window before the process ended";
 }
 
+// The context stays current after WinMain (the window is never torn down), so
+// the texture names can be asked about afterwards.
+TEST_F(WinMainTest, EndDeletesBothTexturesAndTheWindowObject)
+{
+    static GLuint s_names[2];
+    static bool s_livedInFrame;
+    RunWinMain([](int frame, HWND) {
+        if (frame != 1)
+            return;
+        s_names[0] = g_floorTexture;
+        s_names[1] = g_cubeTexture;
+        s_livedInFrame = glIsTexture(s_names[0]) && glIsTexture(s_names[1]);
+        PostQuitMessage(0);
+    });
+    ASSERT_TRUE(s_livedInFrame) << "the frame had no floor and cube textures to draw with";
+    EXPECT_NE(s_names[0], s_names[1]);
+    EXPECT_FALSE(glIsTexture(s_names[0])) << "floor texture " << s_names[0] << " outlived WinMain";
+    EXPECT_FALSE(glIsTexture(s_names[1])) << "cube texture " << s_names[1] << " outlived WinMain";
+    EXPECT_TRUE(g_watchedBlockFreed) << "g_window was not deleted";
+}
+
+// The scene is still set up without a context: its one effect that needs none
+// is the shadow matrix (plane y = 0, light (2, 3.1, 2)).
 TEST_F(WinMainTest, FailedCreateDrawsNoFrameAndReturnsNonZero)
 {
     SeamFailCall("GetDC");
     float angle = g_angle;
-    int result = RunWinMain([](HWND) {});
+    int result = RunWinMain([](int, HWND) {});
     EXPECT_NE(0, result) << "a failed start exited as success";
     EXPECT_EQ(0, g_frames);
     EXPECT_EQ(angle, g_angle) << "a frame was drawn after the failed creation";
     SeamLiveObjects live = SeamLive();
     EXPECT_EQ(0, live.windows + live.dcs + live.contexts + live.classes) << "the failed creation left something";
+    const GLfloat shadow[16] = {3.1f, 0, 0, 0, -2, 0, -2, -1, 0, 0, 3.1f, 0, 0, 0, 0, 3.1f};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(shadow[i], g_shadowMatrix[i]) << "g_shadowMatrix[" << i << "]: the scene was not set up";
+    EXPECT_TRUE(g_watchedBlockFreed) << "g_window was not deleted";
 }

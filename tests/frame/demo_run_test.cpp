@@ -61,7 +61,7 @@ TEST(DemoProgram, ShowsFloorCubeAndShadowAndEndsWithZeroOnClose)
     ASSERT_TRUE(server.Start()) << "could not start a private Xvfb";
     ChildProcess demo;
     ASSERT_TRUE(demo.Start({UMBRACAST_EXE}, {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
-    Display* display = XOpenDisplay(server.Name().c_str());
+    Display* display = server.Connect();
     ASSERT_NE(nullptr, display);
     const Window window = WaitForWindow(display, 30, demo);
     ASSERT_NE(0u, window) << "no window captioned \"" << kCaption << "\" appeared";
@@ -100,7 +100,7 @@ TEST(DemoProgram, RunsCleanUnderMemcheck)
         demo.Start({"valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=no", "--track-origins=yes",
                     "--suppressions=" UMBRACAST_VALGRIND_SUPP, "--log-file=" + log, UMBRACAST_EXE},
                    {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
-    Display* display = XOpenDisplay(server.Name().c_str());
+    Display* display = server.Connect();
     ASSERT_NE(nullptr, display);
     const Window window = WaitForWindow(display, 60, demo);
     ASSERT_NE(0u, window) << "no window under valgrind; log:\n" << ReadFile(log);

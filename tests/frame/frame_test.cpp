@@ -1,8 +1,10 @@
 // DrawFrame on the real window object: colour, depth and stencil of GL_BACK read
 // inside SwapBuffers, against reference frames the test draws itself from the
-// same steps without the shadow; the GL state a frame hands on; the spin angle;
-// and frames drawn when the texture files are missing or broken.
+// same steps without the shadow (also over stale buffers) and against the
+// shadow's outline the test casts itself; the GL state a frame hands on; the
+// spin angle; and frames drawn when the texture files are missing or broken.
 #include "app.h"
+#include "demo_camera.h"
 #include "glwindow.h"
 #include "scene.h"
 #include "test_seam.h"
@@ -10,6 +12,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -136,35 +139,80 @@ bool SameRgb(const std::uint8_t* a, const std::uint8_t* b)
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-struct WindowPoint {
-    bool visible;
-    int x, y;
+// A point in window coordinates (pixels, origin bottom left).
+struct Point2 {
+    double x, y;
 };
 
-// Where a world point lands in the window, with the frame's own matrices.
-WindowPoint Project(double x, double y, double z)
+// Counter-clockwise convex hull (monotone chain).
+std::vector<Point2> ConvexHull(std::vector<Point2> points)
 {
-    GLdouble modelview[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble wx, wy, wz;
-    if (gluProject(x, y, z, modelview, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
-        return {false, 0, 0};
-    const int px = static_cast<int>(std::floor(wx)), py = static_cast<int>(std::floor(wy));
-    const bool visible = wz > 0 && wz < 1 && px >= 2 && py >= 2 && px < kWidth - 2 && py < kHeight - 2;
-    return {visible, px, py};
+    std::sort(points.begin(), points.end(),
+              [](const Point2& a, const Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](const Point2& o, const Point2& a, const Point2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Point2> hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
 }
 
-// The floor point where the light casts a world point.
-void ShadowOnFloor(const double p[3], double out[3])
+// How far p lies inside a counter-clockwise convex polygon, in pixels: the
+// distance to the nearest edge line, negative outside (then at least that far out).
+double InsideBy(const std::vector<Point2>& polygon, Point2 p)
 {
-    const GLfloat* m = g_shadowMatrix;
-    const double w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
-    out[0] = (m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12]) / w;
-    out[1] = 0;
-    out[2] = (m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]) / w;
+    double nearest = 1e300;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point2& a = polygon[i];
+        const Point2& b = polygon[(i + 1) % polygon.size()];
+        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        nearest = std::min(nearest, cross / std::hypot(b.x - a.x, b.y - a.y));
+    }
+    return nearest;
+}
+
+Point2 OnScreen(double x, double y, double z)
+{
+    const DemoWindowPoint p = DemoCameraToWindow(x, y, z);
+    EXPECT_TRUE(p.inFront) << "(" << x << ", " << y << ", " << z << ") lies behind the eye";
+    return {p.x, p.y};
+}
+
+// The floor's outline on screen: its corners (+-5, 0, +-7).
+std::vector<Point2> FloorOutline()
+{
+    return ConvexHull({OnScreen(-5, 0, -7), OnScreen(5, 0, -7), OnScreen(5, 0, 7), OnScreen(-5, 0, 7)});
+}
+
+// The shadow's outline on screen, worked out here alone: the cube of edge 2
+// around (0, 2, 0) turned by the angle about +y, each corner cast from the point
+// light (2, 3.1, 2) along its ray onto y = 0, then through the camera. All
+// corners lie below the light, so the cast of the convex cube is the convex hull
+// of its cast corners. Far corners' casts lie beyond the far clip distance; the
+// part cut off there is off the floor, where no shadow shows anyway.
+std::vector<Point2> ShadowOutline(double angleDegrees)
+{
+    const double lx = 2, ly = static_cast<double>(3.1f), lz = 2;
+    const double a = angleDegrees * 3.14159265358979323846 / 180;
+    std::vector<Point2> cast;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double cx = (corner & 1) ? 1 : -1, cy = (corner & 2) ? 3 : 1, cz = (corner & 4) ? 1 : -1;
+        const double x = std::cos(a) * cx + std::sin(a) * cz, z = -std::sin(a) * cx + std::cos(a) * cz;
+        const double t = ly / (ly - cy); // light + t * (corner - light) reaches y = 0
+        cast.push_back(OnScreen(lx + t * (x - lx), 0, lz + t * (z - lz)));
+    }
+    return ConvexHull(cast);
 }
 
 class FrameTest : public testing::Test {
@@ -227,19 +275,38 @@ void ExpectShadowedFrame(const FrameImage& frame, float drawnAngle)
     EXPECT_GT(cubeOverBackground, 100) << "the lit cube must show over the background too";
 }
 
+// What a frame of another size or coverage can leave in every pixel: a colour,
+// the nearest depth and a stencil value of 1 or 2. The clear values the frame
+// relies on are put back.
+void LeaveStaleBuffers(GLint stencil)
+{
+    glClearColor(0.4f, 0.7f, 0.2f, 1.0f);
+    glClearDepth(0.0);
+    glClearStencil(stencil);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+}
+
 TEST_F(FrameTest, ShadowDarkensFloorOnceInsideTheFloorAndUnderTheCube)
 {
     struct Case {
         float start;
         float drawn;
+        GLint staleStencil; // 0: nothing stale before the frame
     };
     float before360 = 0;
     for (int i = 0; i < 449; ++i)
         before360 = NextAngle(before360);
-    // The first frame, two angles on the way, the wrap from 359.99908 to 0.
-    const Case cases[] = {{0, 0.8f}, {44.8f, 45.6f}, {199.2f, 200.0f}, {NextAngle(before360), 0}};
+    // The first frame, two angles on the way, the wrap from 359.99908 to 0;
+    // the later ones over buffers that still hold what something else drew.
+    const Case cases[] = {{0, 0.8f, 0}, {44.8f, 45.6f, 1}, {199.2f, 200.0f, 2}, {NextAngle(before360), 0, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "g_angle " << c.start << " before the frame");
+        SCOPED_TRACE(testing::Message() << "g_angle " << c.start << " before the frame, stale stencil "
+                                        << c.staleStencil);
+        if (c.staleStencil != 0)
+            LeaveStaleBuffers(c.staleStencil);
         g_angle = c.start;
         const FrameImage frame = CaptureDrawFrame();
         EXPECT_EQ(c.drawn, g_angle) << "angle the frame advanced to";
@@ -247,52 +314,48 @@ TEST_F(FrameTest, ShadowDarkensFloorOnceInsideTheFloorAndUnderTheCube)
     }
 }
 
-// Points whose place the light decides: the cube centre's shadow, an open floor
-// point, and a point of the shadow beyond the floor's edge (stencil-clipped).
+// The stencil against outlines the test works out itself: 2 inside both the
+// floor and the cast of the turned cube, 1 on the rest of the floor, 0 off it,
+// where the cast shadow beyond the floor's edge leaves the clear colour. Pixels
+// whose centre lies within a pixel of an outline are not judged. The angles give
+// differently shaped shadows (a quarter turn maps the cube onto itself).
 TEST_F(FrameTest, ShadowFallsWhereTheLightCastsItAndStopsAtTheFloorEdge)
 {
-    g_angle = 0;
-    const FrameImage frame = CaptureDrawFrame();
-    const FrameImage cubeOnly = DrawReference(g_angle, {false, true, true});
+    const double kEdgeTolerance = 1.0;
+    const std::vector<Point2> floor = FloorOutline();
+    const float drawnAngles[] = {0.8f, 24.0f, 48.0f, 70.4f, 160.8f, 300.0f};
+    for (float drawn : drawnAngles) {
+        g_angle = drawn - 0.8f;
+        const FrameImage frame = CaptureDrawFrame();
+        SCOPED_TRACE(testing::Message() << "cube drawn at " << g_angle << " degrees");
+        const std::vector<Point2> shadow = ShadowOutline(g_angle);
+        const FrameImage cubeOnly = DrawReference(g_angle, {false, true, true});
 
-    const double centre[3] = {0, 2, 0};
-    double centreShadow[3];
-    ShadowOnFloor(centre, centreShadow);
-    const WindowPoint inShadow = Project(centreShadow[0], 0, centreShadow[2]);
-    ASSERT_TRUE(inShadow.visible);
-    EXPECT_EQ(2, frame.Stencil(inShadow.x, inShadow.y)) << "under the cube centre's shadow";
-
-    const WindowPoint open = Project(3, 0, 4);
-    ASSERT_TRUE(open.visible);
-    EXPECT_EQ(1, frame.Stencil(open.x, open.y)) << "open floor at (3, 0, 4)";
-    EXPECT_EQ(0, frame.Stencil(2, kHeight - 3)) << "top-left corner, above the floor";
-
-    // From the centre's shadow towards a corner's: every point on the way lies
-    // in the (convex) shadow; take the first that is clearly off the floor.
-    const double angle = g_angle * 3.14159265358979323846 / 180;
-    bool found = false;
-    for (int corner = 0; corner < 8 && !found; ++corner) {
-        const double cx = (corner & 1) ? 1 : -1, cy = (corner & 2) ? 3 : 1, cz = (corner & 4) ? 1 : -1;
-        const double p[3] = {std::cos(angle) * cx + std::sin(angle) * cz, cy,
-                             -std::sin(angle) * cx + std::cos(angle) * cz};
-        double far[3];
-        ShadowOnFloor(p, far);
-        for (double f = 0.02; f < 1 && !found; f += 0.02) {
-            const double x = centreShadow[0] + f * (far[0] - centreShadow[0]);
-            const double z = centreShadow[2] + f * (far[2] - centreShadow[2]);
-            if (std::fabs(x) < 5.3 && std::fabs(z) < 7.3)
-                continue;
-            const WindowPoint beyond = Project(x, 0, z);
-            if (!beyond.visible || cubeOnly.Depth(beyond.x, beyond.y) < 1.0f)
-                break;
-            found = true;
-            SCOPED_TRACE(testing::Message() << "shadow point (" << x << ", 0, " << z << ") beyond the floor");
-            EXPECT_EQ(0, frame.Stencil(beyond.x, beyond.y));
-            const std::uint8_t* got = frame.Pixel(beyond.x, beyond.y);
-            EXPECT_EQ(0, got[0] | got[1] | got[2]) << "expected the clear colour, got " << Rgb(got);
+        PixelFaults stencilFaults("stencil against the cast outline and the floor's outline");
+        PixelFaults beyondFaults("shadow cast beyond the floor's edge: the clear colour");
+        int shadowed = 0, beyondEdge = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Point2 centre = {x + 0.5, y + 0.5};
+                const double onFloor = InsideBy(floor, centre), inShadow = InsideBy(shadow, centre);
+                if (std::fabs(onFloor) <= kEdgeTolerance || std::fabs(inShadow) <= kEdgeTolerance)
+                    continue;
+                const int want = onFloor < 0 ? 0 : inShadow > 0 ? 2 : 1;
+                if (frame.Stencil(x, y) != want)
+                    stencilFaults.Add(
+                        x, y, "expected " + std::to_string(want) + ", got " + std::to_string(frame.Stencil(x, y)));
+                shadowed += want == 2;
+                if (onFloor < 0 && inShadow > 0 && cubeOnly.Depth(x, y) == 1.0f) {
+                    ++beyondEdge;
+                    const std::uint8_t* got = frame.Pixel(x, y);
+                    if ((got[0] | got[1] | got[2]) != 0)
+                        beyondFaults.Add(x, y, "got " + Rgb(got));
+                }
+            }
         }
+        EXPECT_GT(shadowed, 1000) << "too little shadow inside the outline to judge";
+        EXPECT_GT(beyondEdge, 100) << "too little of the cast falls beyond the floor's edge in view";
     }
-    EXPECT_TRUE(found) << "no shadow point beyond the floor's edge is in view";
 }
 
 TEST_F(FrameTest, FrameHandsOnTheStateTheNextFrameExpects)

@@ -1,9 +1,8 @@
-// Screenshots through XGetImage, and the demo's camera worked out by hand so
-// that the checks do not rely on the program's own matrices.
+// Screenshots through XGetImage; the checks place their points with the
+// demo's camera worked out in the test (demo_camera.h), not the program's matrices.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include "demo_camera.h"
 #include "demo_screen.h"
 
 #include <X11/Xutil.h>
@@ -13,26 +12,12 @@ namespace {
 const int kWidth = 640;
 const int kHeight = 480;
 
-// Where the demo's camera (eye (0, 3, 10) looking at the origin, 45 degrees,
-// 640 x 480) puts a world point, in window pixels from the top left.
+// Where the demo's camera puts a world point, in window pixels from the top left.
 void ToWindow(double x, double y, double z, int* wx, int* wy)
 {
-    const double ex = 0, ey = 3, ez = 10;
-    const double length = std::sqrt(ex * ex + ey * ey + ez * ez);
-    const double fx = -ex / length, fy = -ey / length, fz = -ez / length;
-    // s = f x up (up = +y), u = s x f
-    double sx = -fz, sy = 0, sz = fx;
-    const double sl = std::sqrt(sx * sx + sz * sz);
-    sx /= sl;
-    sz /= sl;
-    const double ux = sy * fz - sz * fy, uy = sz * fx - sx * fz, uz = sx * fy - sy * fx;
-    const double px = x - ex, py = y - ey, pz = z - ez;
-    const double cx = sx * px + sy * py + sz * pz, cy = ux * px + uy * py + uz * pz;
-    const double depth = fx * px + fy * py + fz * pz;
-    const double t = std::tan(22.5 * 3.14159265358979323846 / 180);
-    const double ndcX = cx / depth / (t * kWidth / kHeight), ndcY = cy / depth / t;
-    *wx = static_cast<int>((ndcX + 1) / 2 * kWidth);
-    *wy = static_cast<int>((1 - ndcY) / 2 * kHeight);
+    const DemoWindowPoint p = DemoCameraToWindow(x, y, z);
+    *wx = static_cast<int>(p.x);
+    *wy = static_cast<int>(kHeight - p.y);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Xvfb started with -displayfd: it writes its display number once it listens.
 #include "private_x_server.h"
 
+#include "x11_window.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,4 +26,12 @@ bool PrivateXServer::Start(const std::string& screen)
         return false;
     m_name = ":" + number;
     return true;
+}
+
+Display* PrivateXServer::Connect() const
+{
+    Display* display = XOpenDisplay(m_name.c_str());
+    if (display)
+        IgnoreXErrors();
+    return display;
 }

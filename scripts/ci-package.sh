@@ -1,0 +1,313 @@
+#!/usr/bin/env bash
+# CI: the package as a user meets it. Builds the tree and installs it into a
+# temporary prefix, builds examples/bmp_viewer against that prefix with
+# find_package, shows images with it on an Xvfb of its own and compares its
+# window with ImageMagick's reading of the same files, closes it the way a
+# window manager does (exit code 0), checks that refused files are refused with
+# a message, and builds a consumer that takes the source tree by add_subdirectory.
+# Then the same for Windows: the MinGW cross build installed, the viewer
+# cross-built against it and shown under Wine (UMBRACAST_PACKAGE_WINDOWS=0
+# skips that part). Needs nothing running; installs what is missing (as root).
+# UMBRACAST_PACKAGE_SHOTS=DIR keeps the window screenshots there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+. scripts/deps.sh
+
+windows=${UMBRACAST_PACKAGE_WINDOWS:-1}
+# shellcheck disable=SC2086
+ensure_packages $UMBRACAST_BUILD_PACKAGES xvfb imagemagick python3
+if [ "$windows" = 1 ]; then
+    ensure_packages g++-mingw-w64-x86-64-posix wine64 wine
+fi
+
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
+work=$(mktemp -d /tmp/umbracast-package.XXXXXX)
+prefix=$work/prefix
+viewer_pid=""
+xvfb_pid=""
+cleanup() {
+    if [ -n "$viewer_pid" ]; then kill "$viewer_pid" 2>/dev/null || true; fi
+    if [ -d "$work/wine" ]; then WINEPREFIX="$work/wine" timeout 20 wineserver -k 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "ci-package: FAIL: $*" >&2
+    exit 1
+}
+
+# Each step's wall time, printed at the end.
+timings=""
+step_name=""
+step_start=0
+now_ms() {
+    local t=$EPOCHREALTIME
+    echo $((${t/[.,]/} / 1000))
+}
+finish_step() {
+    [ -n "$step_name" ] || return 0
+    local ms=$(($(now_ms) - step_start))
+    timings="$timings$(printf '%5d.%01d s  %s' $((ms / 1000)) $((ms % 1000 / 100)) "$step_name")"$'\n'
+    step_name=""
+}
+step() {
+    finish_step
+    echo "-- $1"
+    step_name=$1
+    step_start=$(now_ms)
+}
+total_start=$(now_ms)
+
+# installed_headers PREFIX: the file names in PREFIX/include/umbracast, on one line.
+installed_headers() {
+    local file names=""
+    for file in "$1"/include/umbracast/*; do names="$names ${file##*/}"; done
+    echo "${names# }"
+}
+
+step "configure, build and install the tree into $prefix"
+cmake -S . -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DUMBRACAST_TESTS=OFF >/dev/null
+cmake --build "$work/build" -j "$jobs" >/dev/null
+cmake --install "$work/build" --prefix "$prefix" >/dev/null
+
+step "what the prefix holds"
+# Exactly the headers that glwindow.h and bitmap.h reach, and no test seam.
+headers=$(installed_headers "$prefix")
+[ "$headers" = "bitmap.h glwindow.h win32.h win32_sdl.h" ] || fail "installed headers are: $headers"
+for file in bin/umbracast bin/marble.bmp bin/cubetexture.bmp lib/libumbracast_glwindow.a lib/libumbracast_image.a \
+    lib/libumbracast_platform.a lib/cmake/Umbracast/UmbracastConfig.cmake \
+    lib/cmake/Umbracast/UmbracastConfigVersion.cmake; do
+    [ -f "$prefix/$file" ] || fail "$file was not installed"
+done
+if nm -C "$prefix/lib/libumbracast_platform.a" | grep -q ' T Seam'; then
+    fail "the installed platform library carries the test seam"
+fi
+
+step "build examples/bmp_viewer against the prefix (find_package)"
+cmake -S examples/bmp_viewer -B "$work/viewer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/viewer" -j "$jobs" >/dev/null
+viewer=$work/viewer/bmp_viewer
+
+step "test images"
+cp "$prefix/bin/marble.bmp" "$prefix/bin/cubetexture.bmp" "$work/"
+# Small files of known content: 5 x 3 (rows padded to 16 bytes), and the same
+# pixels at 32 bits per pixel, which the viewer must refuse.
+python3 - "$work" <<'PY'
+import struct, sys
+
+def Bmp(path, width, height, bits):
+    bytes_per_pixel = bits // 8
+    stride = (width * bytes_per_pixel + 3) // 4 * 4
+    rows = b""
+    for y in range(height):  # bottom row first
+        row = b""
+        for x in range(width):
+            blue, green, red = 40 * x + 20, 100 * y + 30, 200 - 30 * x
+            row += bytes([blue, green, red] + ([255] if bits == 32 else []))
+        rows += row + b"\0" * (stride - len(row))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(rows), 2835, 2835, 0, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(rows), 0, 0, 14 + 40)
+    open(path, "wb").write(header + info + rows)
+
+Bmp(sys.argv[1] + "/small.bmp", 5, 3, 24)
+Bmp(sys.argv[1] + "/small32.bmp", 5, 3, 32)
+PY
+head -c 1000 "$work/marble.bmp" >"$work/cut.bmp"
+echo "not a picture" >"$work/notes.txt"
+
+step "start an Xvfb of our own"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+    grep -q '[0-9]' "$work/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.1
+done
+display_number=$(tr -dc '0-9' <"$work/display")
+[ -n "$display_number" ] || fail "Xvfb named no display"
+export DISPLAY=:$display_number
+
+# The window finder and closer of the tests, as a small program.
+cat >"$work/xwindow.cpp" <<'CPP'
+#include "x11_window.h"
+
+#include <cstdio>
+#include <cstring>
+
+// xwindow find|close CAPTION: prints the window's id, or sends it WM_DELETE_WINDOW.
+int main(int argc, char** argv)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || argc != 3)
+        return 2;
+    IgnoreXErrors();
+    Window window = FindWindowByCaption(display, DefaultRootWindow(display), argv[2]);
+    if (!window)
+        return 1;
+    if (std::strcmp(argv[1], "close") == 0)
+        SendDeleteWindow(display, window);
+    else
+        std::printf("0x%lx\n", window);
+    XCloseDisplay(display);
+    return 0;
+}
+CPP
+c++ -O1 -o "$work/xwindow" -I tests/support "$work/xwindow.cpp" tests/support/x11_window.cpp -lX11
+
+# show FILE CROP SCALE PROGRAM...: runs PROGRAM FILE in the folder of the test
+# images, waits until the CROP rectangle of its 640 x 480 client area equals
+# ImageMagick's reading of FILE sampled to SCALE, closes the window as a window
+# manager does and expects exit code 0. A window larger than its client area
+# (Wine draws its own frame) has equal borders left, right and below.
+show() {
+    local file=$1 crop=$2 scale=$3 caption="Umbracast BMP viewer: $1"
+    local window="" status="" differ="" width=0 height=0 border left top
+    shift 3
+    local crop_size=${crop%%+*} crop_x=${crop#*+}
+    local crop_y=${crop_x#*+}
+    crop_x=${crop_x%%+*}
+    convert "$work/$file" -sample "$scale!" "PNG24:$work/expected.png"
+    (cd "$work" && exec "$@" "$file") >"$work/viewer.log" 2>&1 &
+    viewer_pid=$!
+    for _ in $(seq 1 300); do
+        window=$("$work/xwindow" find "$caption") && break
+        window=""
+        kill -0 "$viewer_pid" 2>/dev/null || {
+            cat "$work/viewer.log" >&2
+            fail "$file: the viewer ended early"
+        }
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "$file: no window titled \"$caption\""
+    # The first frames may not be presented yet: look a few times.
+    for _ in $(seq 1 30); do
+        import -window "$window" "PNG24:$work/shot.png" 2>/dev/null || true
+        read -r width height <<<"$(identify -format '%w %h' "$work/shot.png" 2>/dev/null || echo 0 0)"
+        if [ "$width" -lt 640 ] || [ "$height" -lt 480 ]; then fail "$file: the window is ${width}x$height"; fi
+        border=$(((width - 640) / 2))
+        left=$((border + crop_x))
+        top=$((height - 480 - border + crop_y))
+        convert "$work/shot.png" -crop "$crop_size+$left+$top" +repage "PNG24:$work/shown.png"
+        differ=$(compare -metric AE "$work/expected.png" "$work/shown.png" null: 2>&1 || true)
+        [ "$differ" = 0 ] && break
+        sleep 0.2
+    done
+    if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ]; then
+        cp "$work/shot.png" "$UMBRACAST_PACKAGE_SHOTS/$(basename "$1")-${file%.bmp}.png"
+    fi
+    [ "$differ" = 0 ] || fail "$file: $differ pixels of the client area's $crop differ from the file's own pixels"
+    echo "   $file: window $window (${width}x$height), $crop of its client area shows the file pixel for pixel"
+    # Wine once left a first close request unanswered in the demo's smoke run.
+    for _ in 1 2 3; do
+        "$work/xwindow" close "$caption" || fail "$file: could not send the close request"
+        for _ in $(seq 1 50); do
+            kill -0 "$viewer_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$viewer_pid" 2>/dev/null || break
+    done
+    if kill -0 "$viewer_pid" 2>/dev/null; then fail "$file: the viewer did not end on WM_DELETE_WINDOW"; fi
+    status=0
+    wait "$viewer_pid" || status=$?
+    viewer_pid=""
+    if [ "$status" != 0 ]; then
+        cat "$work/viewer.log" >&2
+        fail "$file: exit code $status after the close request"
+    fi
+    echo "   $file: closed by WM_DELETE_WINDOW, exit code 0"
+}
+
+# refuse PROGRAM... <TABLE: each line "arguments|exit code|what stderr must
+# say"; the program must end so, print nothing on stdout and open no window.
+refuse() {
+    local argument code text status message
+    while IFS='|' read -r argument code text; do
+        status=0
+        # shellcheck disable=SC2086
+        (cd "$work" && exec "$@" $argument) >"$work/out.log" 2>"$work/err.log" </dev/null || status=$?
+        message=$(cat "$work/err.log")
+        [ "$status" = "$code" ] || fail "'$argument': exit code $status, expected $code ($message)"
+        grep -qF -- "$text" "$work/err.log" || fail "'$argument': stderr says '$message', expected '$text'"
+        [ ! -s "$work/out.log" ] || fail "'$argument': wrote to stdout"
+        if "$work/xwindow" find "Umbracast BMP viewer: $argument" >/dev/null; then
+            fail "'$argument': a window was opened"
+        fi
+        echo "   '$argument' -> $status: $message"
+    done
+}
+
+step "show our textures and a small odd-width image"
+# 256 x 256 fits at zoom 1, centred; 5 x 3 is zoomed by 128 to 640 x 384.
+show marble.bmp 256x256+192+112 256x256 "$viewer"
+show cubetexture.bmp 256x256+192+112 256x256 "$viewer"
+show small.bmp 640x384+0+48 640x384 "$viewer"
+
+step "refused files"
+refuse "$viewer" <<'TABLE'
+|2|usage: bmp_viewer FILE.bmp
+marble.bmp cubetexture.bmp|2|usage: bmp_viewer FILE.bmp
+missing.bmp|1|cannot open "missing.bmp"
+notes.txt|1|"notes.txt" is not a BMP file that can be read
+cut.bmp|1|"cut.bmp" is not a BMP file that can be read
+small32.bmp|1|"small32.bmp" is not a 24-bit, uncompressed, bottom-up BMP with all its pixels (5 x 3, 32 bits per pixel
+TABLE
+
+step "a consumer that takes the source tree by add_subdirectory"
+mkdir -p "$work/consumer"
+cat >"$work/consumer/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(consumer LANGUAGES CXX)
+add_subdirectory(${UMBRACAST_SOURCE} umbracast EXCLUDE_FROM_ALL)
+if(TARGET test_support)
+  message(FATAL_ERROR "the test suite came along with add_subdirectory")
+endif()
+add_executable(consumer WIN32 ${UMBRACAST_SOURCE}/examples/bmp_viewer/bmp_viewer.cpp)
+target_link_libraries(consumer PRIVATE Umbracast::glwindow Umbracast::image Umbracast::entry)
+CMAKE
+cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_BUILD_TYPE=Release -DUMBRACAST_SOURCE="$root" >/dev/null
+cmake --build "$work/consumer/build" -j "$jobs" >/dev/null
+refuse "$work/consumer/build/consumer" <<'TABLE'
+notes.txt|1|"notes.txt" is not a BMP file that can be read
+TABLE
+echo "   Umbracast::glwindow, Umbracast::image and Umbracast::entry link the same program"
+
+if [ "$windows" = 1 ]; then
+    step "Windows: cross-build the tree and install it into $prefix-windows"
+    cmake -S . -B "$work/build-windows" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+        -DUMBRACAST_HOST_TEXTURE_TOOL="$work/build/tools/make_textures" >/dev/null
+    cmake --build "$work/build-windows" -j "$jobs" >/dev/null
+    cmake --install "$work/build-windows" --prefix "$prefix-windows" >/dev/null
+    headers=$(installed_headers "$prefix-windows")
+    [ "$headers" = "bitmap.h glwindow.h win32.h" ] || fail "installed Windows headers are: $headers"
+    for file in bin/umbracast.exe lib/libumbracast_glwindow.a lib/libumbracast_image.a \
+        lib/cmake/Umbracast/UmbracastConfig.cmake; do
+        [ -f "$prefix-windows/$file" ] || fail "$file was not installed for Windows"
+    done
+
+    step "Windows: cross-build examples/bmp_viewer against it"
+    # The toolchain file confines package searches to the MinGW sysroot, so the
+    # package's folder is named outright.
+    cmake -S examples/bmp_viewer -B "$work/viewer-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+        -DUmbracast_DIR="$prefix-windows/lib/cmake/Umbracast" >/dev/null
+    cmake --build "$work/viewer-windows" -j "$jobs" >/dev/null
+    cp "$work/viewer-windows/bmp_viewer.exe" "$work/"
+
+    step "Windows: the viewer under Wine"
+    wine_prefix "$work/wine" || fail "could not prepare a Wine prefix"
+    show marble.bmp 256x256+192+112 256x256 wine bmp_viewer.exe
+    # Started from a shell it tells on stderr; a message box would hang here.
+    refuse timeout 60 wine bmp_viewer.exe <<'TABLE'
+notes.txt|1|"notes.txt" is not a BMP file that can be read
+TABLE
+fi
+
+finish_step
+total=$(($(now_ms) - total_start))
+echo "-- timings"
+printf '%s' "$timings"
+printf '%5d.%01d s  in all\n' $((total / 1000)) $((total % 1000 / 100))
+echo "ci-package: PASS"

@@ -1,0 +1,104 @@
+// The technique tool as its page's command runs it: it must end well (it checks
+// itself that its passes add up to DrawFrame's frame) and leave every picture,
+// each pass's stencil panel holding just the values that pass leaves behind.
+// Relies on the tool's layout: colour panel left, stencil panel right of it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include <stb/stb_image.h>
+
+namespace {
+
+// Half of the 640 x 480 frame, and the gap between the two panels.
+const int kPanelWidth = 320;
+const int kPanelHeight = 240;
+const int kStencilLeft = kPanelWidth + 8;
+
+// The legend's colours for stencil 0, 1 and 2.
+const unsigned kStencilColours[3] = {0x404040, 0x56B4E9, 0xE69F00};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::string path;
+    unsigned char* rgb = nullptr;
+
+    explicit Picture(const std::string& file) : path(file)
+    {
+        int channels = 0;
+        rgb = stbi_load(file.c_str(), &width, &height, &channels, 3);
+    }
+    ~Picture() { stbi_image_free(rgb); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    unsigned At(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(y * width + x) * 3];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    }
+    // The stencil values whose legend colours fill the stencil panel; -1 for
+    // any other colour found there.
+    std::set<int> StencilValues() const
+    {
+        std::set<int> values;
+        for (int y = 0; y < kPanelHeight; ++y) {
+            for (int x = kStencilLeft; x < kStencilLeft + kPanelWidth; ++x) {
+                int value = -1;
+                for (int v = 0; v < 3; ++v)
+                    if (At(x, y) == kStencilColours[v])
+                        value = v;
+                values.insert(value);
+            }
+        }
+        return values;
+    }
+    bool ColourPanelBlack() const
+    {
+        for (int y = 0; y < kPanelHeight; ++y)
+            for (int x = 0; x < kPanelWidth; ++x)
+                if (At(x, y) != 0)
+                    return false;
+        return true;
+    }
+};
+
+TEST(TechniqueTool, DrawsEveryPictureWithTheStencilEachPassLeaves)
+{
+    const std::string dir = testing::TempDir() + "umbracast_technique_" + std::to_string(getpid());
+    // From the tests' folder, where the textures are.
+    const std::string command = "'" UMBRACAST_TECHNIQUE "' '" + dir + "'";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+
+    struct PassCase {
+        const char* file;
+        std::set<int> stencil;
+        bool black;
+    };
+    const PassCase passes[] = {
+        {"mark.png", {0, 1}, true}, // colour writes were off
+        {"paint.png", {0, 1}, false},
+        {"shadow.png", {0, 1, 2}, false},
+        {"cube.png", {0, 1, 2}, false}, // the lit cube leaves the stencil alone
+    };
+    for (const PassCase& pass : passes) {
+        const Picture picture(dir + "/" + pass.file);
+        ASSERT_NE(nullptr, picture.rgb) << picture.path << " is missing or no PNG";
+        ASSERT_EQ(kStencilLeft + kPanelWidth, picture.width) << picture.path;
+        ASSERT_GT(picture.height, kPanelHeight) << picture.path << " has no room for the legend";
+        EXPECT_EQ(pass.stencil, picture.StencilValues()) << picture.path;
+        EXPECT_EQ(pass.black, picture.ColourPanelBlack()) << picture.path;
+        std::remove(picture.path.c_str());
+    }
+    const Picture sheet(dir + "/revolution.png");
+    EXPECT_NE(nullptr, sheet.rgb) << sheet.path << " is missing or no PNG";
+    std::remove(sheet.path.c_str());
+    rmdir(dir.c_str());
+}
+
+} // namespace
