@@ -1,7 +1,8 @@
 // BMP files into heap pixel buffers: one read of the pixel block into one
-// malloc'd buffer, blue-green-red turned into red-green-blue in place. Relies on
-// the C stream functions only; it accepts any file with the "BM" signature whose
-// headers and block lie inside the file, and does not decode palettes or RLE.
+// malloc'd buffer, blue-green-red turned into red-green-blue in place, with a
+// byte shuffle where the processor has one. Relies on the C stream functions
+// only; it accepts any file with the "BM" signature whose headers and block lie
+// inside the file, and does not decode palettes or RLE.
 #include "bitmap.h"
 
 #include <cstdint>
@@ -144,11 +145,11 @@ constexpr int ShuffleSource(int place)
 }
 
 // The pshufb control that moves, into output vector `out`, the bytes that come
-// from input vector `in`; 0x80 zeroes every other byte.
+// from input vector `in`; -128 (0x80, the high bit) zeroes every other byte.
 constexpr char ShuffleControl(int out, int in, int byte)
 {
     return ShuffleSource(16 * out + byte) / 16 == in ? static_cast<char>(ShuffleSource(16 * out + byte) % 16)
-                                                     : static_cast<char>(0x80);
+                                                     : static_cast<char>(-128);
 }
 
 template <int out, int in>
@@ -199,7 +200,8 @@ bool ProcessorHasShuffle()
 }
 #endif
 
-// Asked once; the tests may switch the shuffle off to compare the two ways.
+// Asked once, at start-up; the tests may switch the shuffle off to compare the
+// two ways. A reader called before this is set finds false: portable, still right.
 bool g_useShuffle = ProcessorHasShuffle();
 
 // Exchanges byte 0 and byte 2 of `groups` consecutive 3-byte groups.
