@@ -1,6 +1,7 @@
 // One 24-bit BMP (4096 x 4096 and 256 x 256) loaded from the page cache by the
-// demo's LoadBitmapFile, the floor (headers, seek, one read, no exchange),
-// stb_image, and SDL_LoadBMP converted to RGB24. Writes its files once.
+// demo's LoadBitmapFile (byte shuffle, and its portable exchange), the floor
+// (headers, seek, one read, no exchange), the floor with one plain in-place
+// pass, stb_image, and SDL_LoadBMP converted to RGB24. Writes its files once.
 #include "bitmap.h"
 #include "bmp_files.h"
 
@@ -59,6 +60,14 @@ void BM_LoadBitmapFile(benchmark::State& state)
     ReportBytes(state);
 }
 
+// The same with the portable exchange, the shuffle switched off.
+void BM_LoadBitmapFilePortable(benchmark::State& state)
+{
+    UseByteShuffle(false);
+    BM_LoadBitmapFile(state);
+    UseByteShuffle(true);
+}
+
 void BM_Floor(benchmark::State& state)
 {
     const std::string path = PathFor(static_cast<int>(state.range(0)));
@@ -69,6 +78,25 @@ void BM_Floor(benchmark::State& state)
             break;
         }
         benchmark::DoNotOptimize(bitmap.m_pixels);
+        std::free(bitmap.m_pixels);
+    }
+    ReportBytes(state);
+}
+
+// The floor and then the cheapest pass that rewrites every byte of the block
+// in place: what any loader that converts in place after one read costs at least.
+void BM_FloorInPlacePass(benchmark::State& state)
+{
+    const std::string path = PathFor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        FloorBitmap bitmap = FloorLoadBitmap(path.c_str());
+        if (!bitmap.m_pixels) {
+            state.SkipWithError("the floor loader failed");
+            break;
+        }
+        InvertBytes(bitmap.m_pixels, bitmap.m_size);
+        benchmark::DoNotOptimize(bitmap.m_pixels);
+        benchmark::ClobberMemory();
         std::free(bitmap.m_pixels);
     }
     ReportBytes(state);
@@ -108,7 +136,9 @@ void BM_SdlLoadBmpRgb24(benchmark::State& state)
 }
 
 BENCHMARK(BM_LoadBitmapFile)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadBitmapFilePortable)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorInPlacePass)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StbiLoad)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlLoadBmpRgb24)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

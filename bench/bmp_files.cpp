@@ -104,3 +104,10 @@ void SwapRedBlue(unsigned char* bytes, std::size_t size)
         bytes[i + 2] = blue;
     }
 }
+
+void InvertBytes(unsigned char* bytes, std::size_t size)
+{
+    // A plain loop: the Release build vectorises it to full-width loads and stores.
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>(~bytes[i]);
+}

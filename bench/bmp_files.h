@@ -1,6 +1,7 @@
 // Bitmap helpers of the benchmarks, independent of the demo's reader: writing a
 // 24-bit test file, the least work any loader must do to read one (the floor),
-// and the byte exchange the baseline scene needs. No validation beyond that.
+// the least pass over its block, and the byte exchange the baseline scene
+// needs. No validation beyond that.
 #pragma once
 
 #include <cstddef>
@@ -21,3 +22,7 @@ FloorBitmap FloorLoadBitmap(const char* path);
 
 // Blue-green-red into red-green-blue, group by group.
 void SwapRedBlue(unsigned char* bytes, std::size_t size);
+
+// Inverts every byte in place: the least work any in-place conversion of a
+// block does (each byte read and written once), for a lower bound beside the floor.
+void InvertBytes(unsigned char* bytes, std::size_t size);

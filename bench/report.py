@@ -108,15 +108,25 @@ def rows_alloc(med):
 
 def rows_bmp(med):
     rows = []
+    # At 256 x 256 the block stays in the caches and the in-place pass is a
+    # third of the floor; at 4096 x 4096 both are bound by memory.
+    targets = {4096: 1.25, 256: 1.3}
     for side in (4096, 256):
         ours = time_ns(med, f"BM_LoadBitmapFile/{side}")
+        portable = time_ns(med, f"BM_LoadBitmapFilePortable/{side}")
         floor = time_ns(med, f"BM_Floor/{side}")
+        bound = time_ns(med, f"BM_FloorInPlacePass/{side}")
         stbi = time_ns(med, f"BM_StbiLoad/{side}")
         sdl = time_ns(med, f"BM_SdlLoadBmpRgb24/{side}")
         size = f"{side}×{side}"
+        target = targets[side]
         rows += [
             (f"LoadBitmapFile {size}, ms", f"{ours / 1e6:.3f}", f"{floor / 1e6:.3f} (floor: one read, no swap)",
-             f"{ours / floor:.2f}×", "≤ 1.25×", verdict(ours / floor <= 1.25)),
+             f"{ours / floor:.2f}×", f"≤ {target}×", verdict(ours / floor <= target)),
+            (f"LoadBitmapFile {size} against the floor plus one in-place pass, ms", f"{ours / 1e6:.3f}",
+             f"{bound / 1e6:.3f} (floor, then every byte inverted in place)", f"{ours / bound:.2f}×", "—", "—"),
+            (f"LoadBitmapFile {size}, portable exchange (no byte shuffle), ms", f"{portable / 1e6:.3f}",
+             f"{floor / 1e6:.3f} (floor)", f"{portable / floor:.2f}×", "—", "—"),
             (f"LoadBitmapFile {size} against stbi_load, ms", f"{ours / 1e6:.3f}", f"{stbi / 1e6:.3f} (stbi_load)",
              f"{stbi / ours:.2f}× faster", "≥ 3×", verdict(stbi / ours >= 3)),
             (f"LoadBitmapFile {size} against SDL_LoadBMP + RGB24, ms", f"{ours / 1e6:.3f}",

@@ -1,6 +1,7 @@
 // libFuzzer target over the bitmap reader: each input is written to a file and
 // read through LoadBitmapFile and LoadBitmapRGBA; every byte of a result is
-// touched, and when TextureUploadFits agrees, exactly the bytes GL would read.
+// touched, and when TextureUploadFits agrees, exactly the bytes GL would read,
+// each of which must match the widened buffer.
 // Sanitizers turn any read past a buffer into a crash; no GL is involved.
 #include "bitmap.h"
 
@@ -42,17 +43,21 @@ bool WriteInput(const std::uint8_t* data, std::size_t size)
 
 volatile unsigned g_sink;
 
-// Reads what glTexImage2D would: rows at the 4-byte stride, the last one only
-// up to its last pixel.
-void ReadAsUpload(const unsigned char* pixels, const BITMAPINFOHEADER& header)
+// Reads what glTexImage2D would, rows at the 4-byte stride and the last one
+// only up to its last pixel, and finds each texel in the widened buffer at
+// 4 x width per row: an upload is never out of step with the conversion.
+void CheckUploadInStep(const unsigned char* rgb, const unsigned char* rgba, const BITMAPINFOHEADER& header)
 {
     const std::uint64_t width = static_cast<std::uint64_t>(header.biWidth);
     const std::uint64_t stride = (3 * width + 3) / 4 * 4;
-    unsigned sum = 0;
-    for (std::int32_t row = 0; row < header.biHeight; ++row)
-        for (std::uint64_t byte = 0; byte < 3 * width; ++byte)
-            sum += pixels[row * stride + byte];
-    g_sink = sum;
+    for (std::uint64_t row = 0; row < static_cast<std::uint64_t>(header.biHeight); ++row) {
+        for (std::uint64_t x = 0; x < width; ++x) {
+            const unsigned char* texel = rgb + row * stride + 3 * x;
+            const unsigned char* wide = rgba + 4 * (row * width + x);
+            if (std::memcmp(texel, wide, 3) != 0)
+                std::abort();
+        }
+    }
 }
 
 } // namespace
@@ -73,24 +78,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rgb && (std::memcmp(&header, &wideHeader, sizeof header) != 0 || header.biSizeImage > size))
         std::abort();
 
+    // The portable exchange gives the byte shuffle's bytes.
+    if (rgb) {
+        UseByteShuffle(false);
+        BITMAPINFOHEADER portableHeader;
+        unsigned char* portable = LoadBitmapFile(InputPath(), &portableHeader);
+        UseByteShuffle(true);
+        if (!portable || std::memcmp(portable, rgb, header.biSizeImage) != 0)
+            std::abort();
+        std::free(portable);
+    }
+
     if (rgb) {
         const std::size_t rgbSize = header.biSizeImage;
-        const std::size_t groups = rgbSize / 3;
-        for (std::size_t i = 0; i < groups; ++i) {
-            const unsigned char* in = rgb + 3 * i;
-            const unsigned char* out = rgba + 4 * i;
-            const unsigned char alpha = (in[0] | in[1] | in[2]) ? 255 : 0;
-            if (out[0] != in[0] || out[1] != in[1] || out[2] != in[2] || out[3] != alpha)
+        const std::size_t rgbaSize = static_cast<std::size_t>(std::uint64_t(rgbSize) * 4 / 3);
+        // Whatever the layout, each widened pixel's alpha follows the colour
+        // key, and the zeros past the last pixel read as a transparent black.
+        for (std::size_t i = 0; i + 4 <= rgbaSize; i += 4) {
+            const unsigned char* out = rgba + i;
+            if (out[3] != ((out[0] | out[1] | out[2]) ? 255 : 0))
                 std::abort();
         }
         unsigned sum = 0;
         for (std::size_t i = 0; i < rgbSize; ++i)
             sum += rgb[i];
-        for (std::size_t i = 0; i < std::size_t(std::uint64_t(rgbSize) * 4 / 3); ++i)
+        for (std::size_t i = 0; i < rgbaSize; ++i)
             sum += rgba[i];
         g_sink = sum;
         if (TextureUploadFits(header, rgbSize))
-            ReadAsUpload(rgb, header);
+            CheckUploadInStep(rgb, rgba, header);
     }
     std::free(rgb);
     std::free(rgba);

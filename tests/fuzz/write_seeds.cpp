@@ -45,6 +45,9 @@ int main(int argc, char** argv)
     longer.infoSize = 108;
     longer.gap.assign(68, 0);
     longer.offBits = 54 + 68;
+    BmpFile lastRowCut = Bmp24(5, 3); // the last row without its fill byte
+    lastRowCut.sizeImage -= 1;
+    lastRowCut.block.pop_back();
     BmpFile hugeSize = Bmp24(4, 2);
     hugeSize.sizeImage = 0xFFFFFFFFu;
     const Bytes honest = Serialise(Bmp24(3, 2));
@@ -55,6 +58,9 @@ int main(int argc, char** argv)
         {"w4_bottom_up", Serialise(Bmp24(4, 4))},
         {"w5_top_down", Serialise(Bmp24(5, -3))},
         {"w13_bottom_up", Serialise(Bmp24(13, 2))},
+        {"w7_bottom_up", Serialise(Bmp24(7, 3))},
+        {"w37_bottom_up", Serialise(Bmp24(37, 3))},
+        {"last_row_without_fill", Serialise(lastRowCut)},
         {"size_zero", Serialise(sizeZero)},
         {"size_3k_plus_1", Serialise(plusOne)},
         {"longer_header", Serialise(longer)},

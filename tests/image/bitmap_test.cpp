@@ -1,8 +1,10 @@
 // The reader over crafted files: honest ones of every row layout, other kinds
 // of BMP declared honestly, and broken ones (truncated, lying sizes and
-// offsets). Each gives null or exact bytes, and the record it must.
+// offsets). Each gives null or exact bytes, the record it must, allocates no
+// more than the file holds, and the upload decision agrees with both buffers.
 #include "bitmap.h"
 #include "bmp_builder.h"
+#include "malloc_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +28,12 @@ std::string TempFile(const std::string& tag)
 struct ReaderCase {
     std::string name;
     Bytes file;
-    bool loads;
-    Bytes expected;       // the buffer's bytes when it loads
-    bool recordFromFile;  // else the record stays untouched
-    bool missing = false; // no file at all
+    bool loads = false;
+    Bytes expected;              // LoadBitmapFile's bytes when it loads
+    bool recordFromFile = false; // else the record stays untouched
+    bool missing = false;        // no file at all
+    Bytes expectedRgba;          // LoadBitmapRGBA's bytes, all (size x 4) / 3 of them
+    bool uploads = false;        // what TextureUploadFits says of the loaded record
 };
 
 // Names, not bytes, in test listings and failure reports.
@@ -38,14 +42,72 @@ void PrintTo(const ReaderCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Every whole 3-byte group widened from the block start, zeros after the last.
+Bytes Widened(const Bytes& rgb)
+{
+    Bytes rgba;
+    for (std::size_t i = 0; i + 3 <= rgb.size(); i += 3) {
+        rgba.insert(rgba.end(), rgb.begin() + static_cast<long>(i), rgb.begin() + static_cast<long>(i + 3));
+        rgba.push_back((rgb[i] | rgb[i + 1] | rgb[i + 2]) ? 255 : 0);
+    }
+    rgba.resize(rgb.size() * 4 / 3, 0);
+    return rgba;
+}
+
+// The widened buffer of a Bmp24 image: its pixels row after row at 4 x width,
+// no fill, zeros to the end of the (sizeImage x 4) / 3 bytes.
+Bytes PackedRgba(std::int32_t width, std::int32_t height, std::size_t sizeImage)
+{
+    Bytes rgba;
+    for (int row = 0; row < std::abs(height); ++row) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = TestColour(x, row);
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, static_cast<std::uint8_t>((c.r | c.g | c.b) ? 255 : 0)});
+        }
+    }
+    rgba.resize(sizeImage * 4 / 3, 0);
+    return rgba;
+}
+
+// The plain exchange of every whole group from the block start.
+Bytes Groupwise(Bytes block)
+{
+    for (std::size_t i = 0; i + 3 <= block.size(); i += 3)
+        std::swap(block[i], block[i + 2]);
+    return block;
+}
+
+// A block read as a run of groups: no rows, nothing to upload.
 ReaderCase Loads(const std::string& name, const BmpFile& file, const Bytes& expected)
 {
-    return ReaderCase{name, Serialise(file), true, expected, true};
+    ReaderCase c;
+    c.name = name;
+    c.file = Serialise(file);
+    c.loads = true;
+    c.expected = expected;
+    c.recordFromFile = true;
+    c.expectedRgba = Widened(expected);
+    return c;
+}
+
+// A Bmp24 image whose block holds all its rows (the last one perhaps without
+// its fill): converted and widened row by row, uploaded when bottom-up.
+ReaderCase Rows(const std::string& name, const BmpFile& file, const Bytes& expected)
+{
+    ReaderCase c = Loads(name, file, expected);
+    c.expectedRgba = PackedRgba(file.width, file.height, file.sizeImage);
+    c.uploads = file.height > 0;
+    return c;
 }
 
 ReaderCase Refused(const std::string& name, const Bytes& file, bool recordFromFile)
 {
-    return ReaderCase{name, file, false, Bytes(), recordFromFile};
+    ReaderCase c;
+    c.name = name;
+    c.file = file;
+    c.loads = false;
+    c.recordFromFile = recordFromFile;
+    return c;
 }
 
 Bytes Concat(Bytes a, const Bytes& b)
@@ -62,11 +124,41 @@ Bytes Truncated(const Bytes& file, std::size_t length)
 std::vector<ReaderCase> HonestFiles()
 {
     std::vector<ReaderCase> cases;
-    for (int width : {1, 2, 3, 4, 5, 13, 16, 256}) {
+    for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 13, 16, 256}) {
         const std::string w = std::to_string(width);
-        cases.push_back(Loads("BottomUpWidth" + w, Bmp24(width, 3), ExpectedRgb24(width, 3)));
-        cases.push_back(Loads("TopDownWidth" + w, Bmp24(width, -3), ExpectedRgb24(width, -3)));
+        cases.push_back(Rows("BottomUpWidth" + w, Bmp24(width, 3), ExpectedRgb24(width, 3)));
+        cases.push_back(Rows("TopDownWidth" + w, Bmp24(width, -3), ExpectedRgb24(width, -3)));
     }
+
+    // The last row without some or all of its fill bytes still has every
+    // pixel: converted row by row like a whole block, and uploaded in step.
+    struct Cut {
+        std::int32_t width, height;
+        std::size_t missing;
+    };
+    for (const Cut& cut : {Cut{1, 3, 1}, Cut{2, 3, 2}, Cut{3, 3, 1}, Cut{3, 3, 3}, Cut{5, 3, 1}, Cut{6, 3, 2},
+                           Cut{7, 3, 3}, Cut{7, -3, 3}}) {
+        BmpFile file = Bmp24(cut.width, cut.height);
+        file.sizeImage -= static_cast<std::uint32_t>(cut.missing);
+        file.block.resize(file.sizeImage);
+        Bytes expected = ExpectedRgb24(cut.width, cut.height);
+        expected.resize(file.sizeImage);
+        cases.push_back(Rows(std::string(cut.height < 0 ? "TopDown" : "") + "Width" + std::to_string(cut.width) +
+                                 "LastRowLacks" + std::to_string(cut.missing) + "FillBytes",
+                             file, expected));
+    }
+
+    // One byte short of the last pixel: no whole rows, the plain exchange.
+    BmpFile shortPixel = Bmp24(5, 3);
+    shortPixel.sizeImage = 2 * 16 + 14;
+    shortPixel.block.resize(shortPixel.sizeImage);
+    cases.push_back(Loads("Width5LastRowShortOfItsLastPixel", shortPixel, Groupwise(shortPixel.block)));
+
+    // Bytes after the last row belong to no pixel: left as read, not widened.
+    BmpFile extra = Bmp24(5, 3);
+    extra.block.insert(extra.block.end(), {0x55, 0x66, 0x77});
+    extra.sizeImage += 3;
+    cases.push_back(Rows("BytesAfterTheRowsLeftAsRead", extra, Concat(ExpectedRgb24(5, 3), {0x55, 0x66, 0x77})));
 
     BmpFile empty = Bmp24(4, 2);
     empty.sizeImage = 0;
@@ -81,22 +173,24 @@ std::vector<ReaderCase> HonestFiles()
     plusOne.block.push_back(0x55);
     plusOne.sizeImage = 13;
     cases.push_back(Loads("SizeThreeKPlusOneLeavesLastByte", plusOne, Concat(ExpectedRgb24(4, 1), {0x55})));
+    cases.back().uploads = true;
 
     BmpFile plusTwo = Bmp24(4, 1);
     plusTwo.block.insert(plusTwo.block.end(), {0x55, 0x66});
     plusTwo.sizeImage = 14;
     cases.push_back(Loads("SizeThreeKPlusTwoLeavesLastTwoBytes", plusTwo, Concat(ExpectedRgb24(4, 1), {0x55, 0x66})));
+    cases.back().uploads = true;
 
     BmpFile palette = Bmp24(4, 2);
     palette.gap.assign(1024, 0x3C);
     palette.offBits = 54 + 1024;
-    cases.push_back(Loads("OffsetBeyondHeaderSkipsColourTable", palette, ExpectedRgb24(4, 2)));
+    cases.push_back(Rows("OffsetBeyondHeaderSkipsColourTable", palette, ExpectedRgb24(4, 2)));
 
     BmpFile longer = Bmp24(5, 2);
     longer.infoSize = 108; // the record still gets only the first 40 bytes
     longer.gap.assign(68, 0x11);
     longer.offBits = 54 + 68;
-    cases.push_back(Loads("LongerInfoHeaderSkipped", longer, ExpectedRgb24(5, 2)));
+    cases.push_back(Rows("LongerInfoHeaderSkipped", longer, ExpectedRgb24(5, 2)));
 
     // The block declares fewer bytes than its rows need: no row layout, the
     // plain group-wise exchange from the block start.
@@ -144,10 +238,7 @@ std::vector<ReaderCase> OtherKinds()
 
     BmpFile odd = Bmp24(5, 3);
     odd.compression = 1; // not the row layout: group-wise across the fill bytes
-    Bytes groupwise = odd.block;
-    for (std::size_t i = 0; i + 3 <= groupwise.size(); i += 3)
-        std::swap(groupwise[i], groupwise[i + 2]);
-    cases.push_back(Loads("CompressedTwentyFourBitReadGroupwise", odd, groupwise));
+    cases.push_back(Loads("CompressedTwentyFourBitReadGroupwise", odd, Groupwise(odd.block)));
     return cases;
 }
 
@@ -224,16 +315,6 @@ Bytes ExpectedRecord(const ReaderCase& c)
     return record;
 }
 
-Bytes Widened(const Bytes& rgb)
-{
-    Bytes rgba;
-    for (std::size_t i = 0; i + 3 <= rgb.size(); i += 3) {
-        rgba.insert(rgba.end(), rgb.begin() + static_cast<long>(i), rgb.begin() + static_cast<long>(i + 3));
-        rgba.push_back((rgb[i] | rgb[i + 1] | rgb[i + 2]) ? 255 : 0);
-    }
-    return rgba;
-}
-
 Bytes RecordBytes(const BITMAPINFOHEADER& record)
 {
     const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(&record);
@@ -270,8 +351,13 @@ TEST_P(ReaderTable, GivesNullOrExactBytesAndTheRecord)
     const ReaderCase& c = GetParam();
     BITMAPINFOHEADER record;
     std::memset(&record, kSentinel, sizeof record);
+    StartRecordingAllocations();
     unsigned char* pixels = LoadBitmapFile(m_path.c_str(), &record);
+    const std::size_t largest = StopRecordingAllocations();
 
+    // Sizes come from the file, so they are checked against it before a byte
+    // is asked for: a tiny file that claims gigabytes gets no gigabytes.
+    EXPECT_LE(largest, std::max<std::size_t>(c.file.size(), 1)) << "allocation for a file of " << c.file.size();
     EXPECT_EQ(Hex(ExpectedRecord(c)), Hex(RecordBytes(record))) << "record after LoadBitmapFile";
     ASSERT_EQ(c.loads, pixels != nullptr) << "expected " << (c.loads ? "a buffer" : "null");
     if (pixels) {
@@ -283,44 +369,156 @@ TEST_P(ReaderTable, GivesNullOrExactBytesAndTheRecord)
     std::free(pixels);
 }
 
-TEST_P(ReaderTable, RgbaWidensEveryWholeGroupWithBlackKey)
+TEST_P(ReaderTable, RgbaWidensEachPixelWithBlackKey)
 {
     const ReaderCase& c = GetParam();
     BITMAPINFOHEADER record;
     std::memset(&record, kSentinel, sizeof record);
+    StartRecordingAllocations();
     unsigned char* pixels = LoadBitmapRGBA(m_path.c_str(), &record);
+    const std::size_t largest = StopRecordingAllocations();
 
+    EXPECT_LE(largest, std::max<std::size_t>(c.file.size() * 4 / 3, 1)) << "allocation for a file of " << c.file.size();
     EXPECT_EQ(Hex(ExpectedRecord(c)), Hex(RecordBytes(record))) << "record after LoadBitmapRGBA";
     ASSERT_EQ(c.loads, pixels != nullptr) << "expected " << (c.loads ? "a buffer" : "null");
     if (pixels) {
-        const Bytes expected = Widened(c.expected);
-        const Bytes got(pixels, pixels + expected.size());
-        EXPECT_EQ(Hex(expected), Hex(got));
-        EXPECT_EQ(expected, got);
+        ASSERT_EQ(c.expected.size() * 4 / 3, c.expectedRgba.size());
+        const Bytes got(pixels, pixels + c.expectedRgba.size());
+        EXPECT_EQ(Hex(c.expectedRgba), Hex(got));
+        EXPECT_EQ(c.expectedRgba, got);
     }
     std::free(pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReaderTable, testing::ValuesIn(AllCases()),
-                         [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+// Whatever the decision lets GL read, at the 4-byte row stride, is the image
+// in step: each texel of the red-green-blue block equals the widened buffer's
+// texel at 4 x width per row, whose alpha follows the colour key.
+class LoadedFiles : public ReaderTable {};
 
+TEST_P(LoadedFiles, UploadDecisionAgreesWithBothBuffers)
+{
+    const ReaderCase& c = GetParam();
+    BITMAPINFOHEADER record, wideRecord;
+    unsigned char* rgb = LoadBitmapFile(m_path.c_str(), &record);
+    unsigned char* rgba = LoadBitmapRGBA(m_path.c_str(), &wideRecord);
+    ASSERT_NE(nullptr, rgb);
+    ASSERT_NE(nullptr, rgba);
+
+    const bool uploads = TextureUploadFits(record, record.biSizeImage);
+    EXPECT_EQ(c.uploads, uploads);
+    if (uploads) {
+        const std::size_t width = static_cast<std::size_t>(record.biWidth);
+        const std::size_t stride = RowStride24(record.biWidth);
+        int wrong = 0;
+        std::string first;
+        for (std::size_t row = 0; row < static_cast<std::size_t>(record.biHeight); ++row) {
+            for (std::size_t x = 0; x < width; ++x) {
+                const unsigned char* texel = rgb + row * stride + 3 * x;
+                const unsigned char* wide = rgba + 4 * (row * width + x);
+                const Bytes got(texel, texel + 3);
+                Bytes widened(wide, wide + 4);
+                if (Bytes(widened.begin(), widened.begin() + 3) == got &&
+                    widened[3] == ((got[0] | got[1] | got[2]) ? 255 : 0))
+                    continue;
+                if (wrong++ == 0)
+                    first = "row " + std::to_string(row) + " x " + std::to_string(x) + ": uploaded " + Hex(got) +
+                            "widened " + Hex(widened);
+            }
+        }
+        EXPECT_EQ(0, wrong) << "texels out of step; first " << first;
+    }
+    std::free(rgb);
+    std::free(rgba);
+}
+
+std::string CaseName(const testing::TestParamInfo<ReaderCase>& info)
+{
+    return info.param.name;
+}
+
+std::vector<ReaderCase> LoadedCases()
+{
+    std::vector<ReaderCase> loaded;
+    for (const ReaderCase& c : AllCases())
+        if (c.loads)
+            loaded.push_back(c);
+    return loaded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReaderTable, testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Files, LoadedFiles, testing::ValuesIn(LoadedCases()), CaseName);
+
+// Black is the key only in all three channels: each channel alone, at its
+// least and at its most, keeps the pixel opaque.
 TEST(BitmapRgba, OnlyPureBlackBecomesTransparent)
 {
+    struct Pixel {
+        std::uint8_t b, g, r; // as stored
+        std::uint8_t alpha;
+    };
+    const Pixel pixels[] = {{0, 0, 0, 0},     {1, 0, 0, 255},   {0, 1, 0, 255},   {0, 0, 1, 255},
+                            {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
     BmpFile file;
     file.width = 4;
-    file.height = 1;
-    file.block = {0, 0, 0, 1, 0, 0, 0, 0, 1, 255, 255, 255}; // stored blue-green-red
-    file.sizeImage = 12;
+    file.height = 2;
+    Bytes expected;
+    for (const Pixel& p : pixels) {
+        file.block.insert(file.block.end(), {p.b, p.g, p.r});
+        expected.insert(expected.end(), {p.r, p.g, p.b, p.alpha});
+    }
+    file.sizeImage = static_cast<std::uint32_t>(file.block.size());
     const std::string path = TempFile("alpha");
     ASSERT_TRUE(WriteBytes(path, Serialise(file)));
 
     BITMAPINFOHEADER record;
-    unsigned char* pixels = LoadBitmapRGBA(path.c_str(), &record);
+    unsigned char* rgba = LoadBitmapRGBA(path.c_str(), &record);
     std::remove(path.c_str());
-    ASSERT_NE(nullptr, pixels);
-    const Bytes expected = {0, 0, 0, 0, 0, 0, 1, 255, 1, 0, 0, 255, 255, 255, 255, 255};
-    EXPECT_EQ(Hex(expected), Hex(Bytes(pixels, pixels + 16)));
-    std::free(pixels);
+    ASSERT_NE(nullptr, rgba);
+    EXPECT_EQ(Hex(expected), Hex(Bytes(rgba, rgba + expected.size())));
+    std::free(rgba);
+}
+
+// The byte shuffle and the portable exchange give the same bytes: rows of
+// every length around the shuffle's 16 pixels and the portable code's 8, row
+// starts anywhere inside a vector, and whole blocks with one or two bytes over.
+TEST(BitmapExchange, ShuffleAndPortableCodeGiveTheSameBytes)
+{
+    if (!UseByteShuffle(true))
+        GTEST_SKIP() << "this processor has no byte shuffle";
+    struct Shape {
+        std::int32_t width, height;
+        std::uint32_t extra; // bytes after the rows, left as read or exchanged group-wise
+    };
+    std::vector<Shape> shapes;
+    for (std::int32_t width = 1; width <= 50; ++width)
+        shapes.push_back({width, 3, 0});
+    for (std::int32_t width : {255, 256, 257, 1024})
+        shapes.push_back({width, 2, 0});
+    for (std::uint32_t extra : {1u, 2u})
+        shapes.push_back({64, 3, extra});
+
+    for (const Shape& shape : shapes) {
+        BmpFile file = Bmp24(shape.width, shape.height);
+        file.block.insert(file.block.end(), shape.extra, 0x42);
+        file.sizeImage += shape.extra;
+        const std::string path = TempFile("exchange");
+        ASSERT_TRUE(WriteBytes(path, Serialise(file)));
+        Bytes expected = ExpectedRgb24(shape.width, shape.height);
+        expected.insert(expected.end(), shape.extra, 0x42);
+
+        for (bool shuffle : {true, false}) {
+            EXPECT_EQ(shuffle, UseByteShuffle(shuffle));
+            BITMAPINFOHEADER record;
+            unsigned char* pixels = LoadBitmapFile(path.c_str(), &record);
+            ASSERT_NE(nullptr, pixels);
+            EXPECT_EQ(expected, Bytes(pixels, pixels + record.biSizeImage))
+                << (shuffle ? "shuffle" : "portable") << ", " << shape.width << " x " << shape.height << " + "
+                << shape.extra;
+            std::free(pixels);
+        }
+        std::remove(path.c_str());
+    }
+    UseByteShuffle(true);
 }
 
 // From 2^30 bytes on, the widened size no longer fits in 32 bits: computed

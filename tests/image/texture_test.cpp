@@ -111,25 +111,33 @@ TEST_F(Texture, FileOf256SquareUploadsUnflippedThreeComponents)
 }
 
 // Width 5 carries one fill byte per row: GL must step rows as the file does
-// and every texel must come out in its own colour.
+// and every texel must come out in its own colour, also when the block lacks
+// the last row's fill byte (GL does not read it).
 TEST_F(Texture, RowsWithFillBytesKeepTheirColours)
 {
-    const std::string path = Write("fill", Serialise(Bmp24(5, 3)));
-    GLuint name = 0;
-    CreateTexture(path.c_str(), &name);
-    ASSERT_EQ(5, LevelParameter(GL_TEXTURE_WIDTH));
+    for (std::uint32_t missing : {0u, 1u}) {
+        BmpFile file = Bmp24(5, 3);
+        file.sizeImage -= missing;
+        file.block.resize(file.sizeImage);
+        const std::string path = Write("fill" + std::to_string(missing), Serialise(file));
+        GLuint name = 0;
+        CreateTexture(path.c_str(), &name);
+        ASSERT_EQ(5, LevelParameter(GL_TEXTURE_WIDTH)) << "block of " << file.sizeImage << " bytes";
 
-    Bytes image(5 * 3 * 3, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data());
-    for (int t = 0; t < 3; ++t) {
-        for (int s = 0; s < 5; ++s) {
-            const Rgb want = TestColour(s, t);
-            const std::uint8_t* got = &image[(t * 5 + s) * 3];
-            EXPECT_TRUE(got[0] == want.r && got[1] == want.g && got[2] == want.b)
-                << "texel (" << s << ", " << t << ") expected " << int(want.r) << "," << int(want.g) << ","
-                << int(want.b) << " got " << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);
+        Bytes image(5 * 3 * 3, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+        for (int t = 0; t < 3; ++t) {
+            for (int s = 0; s < 5; ++s) {
+                const Rgb want = TestColour(s, t);
+                const std::uint8_t* got = &image[(t * 5 + s) * 3];
+                EXPECT_TRUE(got[0] == want.r && got[1] == want.g && got[2] == want.b)
+                    << "block of " << file.sizeImage << " bytes, texel (" << s << ", " << t << ") expected "
+                    << int(want.r) << "," << int(want.g) << "," << int(want.b) << " got " << int(got[0]) << ","
+                    << int(got[1]) << "," << int(got[2]);
+            }
         }
+        glDeleteTextures(1, &name);
     }
 }
 
