@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# CI: the Windows build. Installs the cross compiler and Wine when missing (as
-# root), builds the texture tool for this machine, cross-builds umbracast.exe
-# with warnings as errors, checks that it needs only system DLLs and runs the
-# Wine smoke run. UMBRACAST_SKIP_WINE=1 stops after the DLL check.
+# CI: the Windows build. Installs the cross compiler, GoogleTest's sources and
+# Wine when missing (as root), builds the texture tool for this machine,
+# cross-builds umbracast.exe and the test programs with warnings as errors,
+# checks that the demo needs only system DLLs, runs the Wine smoke run, then
+# the whole cross-built suite under Wine. Arguments go to ctest (e.g. -R Bitmap).
+# UMBRACAST_SKIP_WINE=1 stops after the DLL check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
-UMBRACAST_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix"
+UMBRACAST_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest"
 UMBRACAST_WINE_PACKAGES="wine64 wine libgl1 libgl1-mesa-dri xvfb xauth imagemagick python3"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WINDOWS_PACKAGES
@@ -59,5 +61,73 @@ if [ "${UMBRACAST_SKIP_WINE:-0}" = 1 ]; then
     echo "-- Wine smoke run skipped (UMBRACAST_SKIP_WINE=1)"
     exit 0
 fi
+# Our own X servers, on display numbers the servers pick themselves: one for
+# everything, one whose only mode is 640 x 480 for the full-screen programs.
+work=$(mktemp -d /tmp/umbracast-wine.XXXXXX)
+xvfb_pids=""
+cleanup() {
+    local prefix pid
+    for prefix in "$work"/prefix*; do
+        [ -d "$prefix" ] && WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
+    done
+    for pid in $xvfb_pids; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb_fd() {
+    local size=$1 file=$work/display-$1 i
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$file" </dev/null >/dev/null 2>&1 &
+    xvfb_pids="$xvfb_pids $!"
+    for i in $(seq 1 100); do
+        if [ -s "$file" ]; then
+            XVFB_DISPLAY=:$(head -n 1 "$file")
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "ci-windows: Xvfb $size did not start" >&2
+    return 1
+}
+start_xvfb_fd 1280x1024
+display=$XVFB_DISPLAY
+start_xvfb_fd 640x480
+display640=$XVFB_DISPLAY
+
 echo "-- Wine smoke run"
-timeout 300 scripts/windows-smoke.sh "$exe" build-mingw/windows-smoke.png
+SMOKE_DISPLAY=$display timeout 300 scripts/windows-smoke.sh "$exe" build-mingw/windows-smoke.png
+
+echo "-- the test suite under Wine"
+started=$(date +%s)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A fresh prefix; without a window manager Wine would wait 2 s for one on every
+# DestroyWindow. The full-screen programs get a copy of it, so that each X
+# server has its own wineserver and desktop.
+(
+    export WINEPREFIX=$work/prefix DISPLAY=$display
+    timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
+    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+        { echo "ci-windows: could not set the X11 driver to unmanaged windows" >&2; exit 1; }
+    timeout 60 wineserver -w
+)
+cp -a "$work/prefix" "$work/prefix640"
+# Kept alive for the whole run, so each test program starts in a fraction of a
+# second. A first program starts Wine's own background processes outside ctest:
+# started by a test program, they would hold its output pipe open and ctest
+# would wait for them until the time limit.
+for prefix in prefix:"$display" prefix640:"$display640"; do
+    WINEPREFIX=$work/${prefix%%:*} wineserver -p
+    WINEPREFIX=$work/${prefix%%:*} DISPLAY=${prefix#*:} timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
+done
+
+# Cases and programs that cannot run on real Win32, one a line with its reason.
+excluded=$(sed -e 's/#.*//' -e 's/[[:space:]].*//' tests/wine-excluded.txt | grep -v '^$' | sed 's/[.]/[.]/g' | paste -sd '|')
+exclude=()
+[ -n "$excluded" ] && exclude=(-E "^($excluded)\$")
+
+status=0
+WINEPREFIX=$work/prefix DISPLAY=$display \
+    ctest --test-dir build-mingw --output-on-failure -j "$jobs" --timeout 120 -LE screen640 "${exclude[@]}" "$@" || status=1
+WINEPREFIX=$work/prefix640 DISPLAY=$display640 UMBRACAST_DISPLAY_640=$display640 \
+    ctest --test-dir build-mingw --output-on-failure -j "$jobs" --timeout 120 -L screen640 "${exclude[@]}" "$@" || status=1
+echo "-- the test suite under Wine took $(($(date +%s) - started)) s"
+exit $status
