@@ -318,7 +318,9 @@ BOOL WINAPI SeamSwapBuffers(HDC hDC)
 {
     if (ShouldFail(kSwapBuffers))
         return Failed<BOOL>(FALSE, ERROR_INVALID_HANDLE);
-    if (g_beforeSwap)
+    // Only a swap of the window whose context is current shows a frame worth
+    // reading; Win32 itself also presents with no context current.
+    if (g_beforeSwap && hDC && wglGetCurrentDC() == hDC)
         g_beforeSwap(hDC);
     return g_real.SwapBuffers(hDC);
 }

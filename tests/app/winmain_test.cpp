@@ -6,12 +6,18 @@
 #include "glwindow.h"
 #include "test_seam.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
+#ifdef _WIN32
+#include <cstdio>
+#include <cstdlib>
+#else
+#include <SDL.h>
+
+#include <csignal>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -37,6 +43,21 @@ protected:
             if (++g_frames == 1)
                 s_onFirstFrame(g_window->m_hWnd);
         });
+#ifdef _WIN32
+        HANDLE timer = NULL;
+        CreateTimerQueueTimer(
+            &timer, NULL,
+            [](PVOID, BOOLEAN) {
+                std::fputs("WinMain did not return within 20 s\n", stderr);
+                std::_Exit(3);
+            },
+            NULL, 20000, 0, WT_EXECUTEONLYONCE);
+        char commandLine[] = "";
+        int result = WinMain(GetModuleHandleA(NULL), NULL, commandLine, SW_SHOW);
+        if (timer)
+            DeleteTimerQueueTimer(NULL, timer, INVALID_HANDLE_VALUE);
+        return result;
+#else
         std::signal(SIGALRM, [](int) {
             const char text[] = "WinMain did not return within 20 s\n";
             ssize_t written = write(2, text, sizeof text - 1);
@@ -48,6 +69,7 @@ protected:
         int result = WinMain(GetModuleHandleA(NULL), NULL, commandLine, SW_SHOW);
         alarm(0);
         return result;
+#endif
     }
 };
 
@@ -64,11 +86,16 @@ TEST_F(WinMainTest, QuitPostedFromAFrameEndsTheLoopWithItsCode)
 TEST_F(WinMainTest, WindowCloseEndsTheLoopWithZeroAndKeepsTheWindow)
 {
     int result = RunWinMain([](HWND hWnd) {
+#ifdef _WIN32
+        // The close box's command, as the window manager's request arrives.
+        PostMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+#else
         SDL_Event event = {};
         event.type = SDL_WINDOWEVENT;
         event.window.event = SDL_WINDOWEVENT_CLOSE;
         event.window.windowID = SeamSdlWindowId(hWnd);
         SDL_PushEvent(&event);
+#endif
     });
     EXPECT_EQ(0, result);
     EXPECT_GE(g_frames, 1);
