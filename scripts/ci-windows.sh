@@ -120,7 +120,18 @@ for prefix in prefix:"$display" prefix640:"$display640"; do
 done
 
 # Cases and programs that cannot run on real Win32, one a line with its reason.
-excluded=$(sed -e 's/#.*//' -e 's/[[:space:]].*//' tests/wine-excluded.txt | grep -v '^$' | sed 's/[.]/[.]/g' | paste -sd '|')
+# A name that no longer names anything would exclude nothing and hide that.
+names=$(sed -e 's/#.*//' -e 's/[[:space:]].*//' tests/wine-excluded.txt | grep -v '^$')
+for name in $names; do
+    if [[ $name == *.* ]]; then
+        grep -rqF "${name#*.})" tests --include='*.cpp' && continue
+    else
+        grep -rqw --include=CMakeLists.txt -- "$name" tests && continue
+    fi
+    echo "ci-windows: tests/wine-excluded.txt names $name, which is no test program or case" >&2
+    exit 1
+done
+excluded=$(sed 's/[.]/[.]/g' <<<"$names" | paste -sd '|')
 exclude=()
 [ -n "$excluded" ] && exclude=(-E "^($excluded)\$")
 
