@@ -8,8 +8,10 @@
 // program goes through the wrappers, tests included, which is what they want.
 // Calls made inside the system DLLs (DefWindowProcA destroying a window) are
 // not seen; counts therefore ask the system (IsWindow) what is still alive.
+#include "seam_calls.h"
 #include "test_seam.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,55 +20,7 @@
 
 namespace {
 
-// The calls a test can make fail, in the order of kCallNames.
-enum Call {
-    kGetModuleHandleA,
-    kRegisterClassA,
-    kUnregisterClassA,
-    kLoadIconA,
-    kLoadCursorA,
-    kAdjustWindowRectEx,
-    kCreateWindowExA,
-    kDestroyWindow,
-    kSetForegroundWindow,
-    kGetDC,
-    kReleaseDC,
-    kChoosePixelFormat,
-    kSetPixelFormat,
-    kWglCreateContext,
-    kWglMakeCurrent,
-    kWglDeleteContext,
-    kWglGetProcAddress,
-    kSwapBuffers,
-    kChangeDisplaySettingsA,
-    kMessageBoxA,
-    kPostMessageA,
-    kCallCount
-};
-
-const char* const kCallNames[kCallCount] = {
-    "GetModuleHandleA",
-    "RegisterClassA",
-    "UnregisterClassA",
-    "LoadIconA",
-    "LoadCursorA",
-    "AdjustWindowRectEx",
-    "CreateWindowExA",
-    "DestroyWindow",
-    "SetForegroundWindow",
-    "GetDC",
-    "ReleaseDC",
-    "ChoosePixelFormat",
-    "SetPixelFormat",
-    "wglCreateContext",
-    "wglMakeCurrent",
-    "wglDeleteContext",
-    "wglGetProcAddress",
-    "SwapBuffers",
-    "ChangeDisplaySettingsA",
-    "MessageBoxA",
-    "PostMessageA",
-};
+using namespace seam;
 
 // Bit k set: the (k+1)-th next call fails.
 uint64_t g_failures[kCallCount];
@@ -88,12 +42,7 @@ std::vector<MadeClass> g_classes;
 
 bool ShouldFail(Call call)
 {
-    uint64_t& schedule = g_failures[call];
-    if (!schedule)
-        return false;
-    bool fail = (schedule & 1) != 0;
-    schedule >>= 1;
-    return fail;
+    return TakeFailure(g_failures[call]);
 }
 
 // Fails the call the way Windows documents: the failure value, and the last
@@ -105,21 +54,13 @@ T Failed(T value, DWORD error)
     return value;
 }
 
-template <typename T>
-void Forget(std::vector<T>& list, const T& item)
+// Drops the first noted object that matches.
+template <typename T, typename Match>
+void Forget(std::vector<T>& list, Match matches)
 {
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == item) {
-            list.erase(list.begin() + long(i));
-            return;
-        }
-    }
-}
-
-bool SameClass(const MadeClass& made, const char* name, HINSTANCE instance)
-{
-    // Classes passed as atoms are not noted, so a name is always a string here.
-    return made.instance == instance && _stricmp(made.name.c_str(), name) == 0;
+    auto found = std::find_if(list.begin(), list.end(), matches);
+    if (found != list.end())
+        list.erase(found);
 }
 
 bool IsAtom(const char* name)
@@ -176,13 +117,11 @@ BOOL WINAPI SeamUnregisterClassA(LPCSTR name, HINSTANCE instance)
     if (ShouldFail(kUnregisterClassA))
         return Failed<BOOL>(FALSE, ERROR_CLASS_DOES_NOT_EXIST);
     BOOL done = g_real.UnregisterClassA(name, instance);
+    // Classes passed as atoms are not noted, so a noted name is always a string.
     if (done && !IsAtom(name)) {
-        for (size_t i = 0; i < g_classes.size(); ++i) {
-            if (SameClass(g_classes[i], name, instance)) {
-                g_classes.erase(g_classes.begin() + long(i));
-                break;
-            }
-        }
+        Forget(g_classes, [&](const MadeClass& made) {
+            return made.instance == instance && _stricmp(made.name.c_str(), name) == 0;
+        });
     }
     return done;
 }
@@ -255,14 +194,8 @@ int WINAPI SeamReleaseDC(HWND hWnd, HDC hDC)
     if (ShouldFail(kReleaseDC))
         return 0;
     int released = g_real.ReleaseDC(hWnd, hDC);
-    if (released) {
-        for (size_t i = 0; i < g_dcs.size(); ++i) {
-            if (g_dcs[i].hWnd == hWnd && g_dcs[i].hDC == hDC) {
-                g_dcs.erase(g_dcs.begin() + long(i));
-                break;
-            }
-        }
-    }
+    if (released)
+        Forget(g_dcs, [&](const MadeDC& made) { return made.hWnd == hWnd && made.hDC == hDC; });
     return released;
 }
 
@@ -303,7 +236,7 @@ BOOL WINAPI SeamWglDeleteContext(HGLRC hRC)
         return Failed<BOOL>(FALSE, ERROR_INVALID_HANDLE);
     BOOL deleted = g_real.wglDeleteContext(hRC);
     if (deleted)
-        Forget(g_contexts, hRC);
+        Forget(g_contexts, [&](HGLRC made) { return made == hRC; });
     return deleted;
 }
 
@@ -447,20 +380,7 @@ bool Alive(HWND hWnd)
 
 void SeamFailCall(const char* functionName, int n)
 {
-    // A misspelt name or a schedule out of reach would make a test pass for
-    // the wrong reason: stop the test loudly instead.
-    if (n < 1 || n > 64) {
-        std::fprintf(stderr, "SeamFailCall(\"%s\", %d): n must be 1..64\n", functionName ? functionName : "", n);
-        std::abort();
-    }
-    for (int call = 0; call < kCallCount; ++call) {
-        if (functionName && std::strcmp(kCallNames[call], functionName) == 0) {
-            g_failures[call] |= uint64_t(1) << (n - 1);
-            return;
-        }
-    }
-    std::fprintf(stderr, "SeamFailCall: the seam cannot fail \"%s\"\n", functionName ? functionName : "(null)");
-    std::abort();
+    ScheduleFailure(g_failures, functionName, n);
 }
 
 void SeamSetMessageBoxResponder(SeamMessageBoxResponder responder)

@@ -6,9 +6,7 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -117,17 +115,4 @@ bool ChildProcess::Running()
     m_process = nullptr;
     m_pid = -1;
     return false;
-}
-
-int ChildProcess::WaitMilliseconds(int milliseconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (Running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return Running() ? -1 : m_exitCode;
-}
-
-int ChildProcess::Wait(int seconds)
-{
-    return WaitMilliseconds(seconds * 1000);
 }
