@@ -3,6 +3,7 @@
 // test seam may set. Only the layer's own .cpp files (and the seam) include it.
 #pragma once
 
+#include "seam_calls.h"
 #include "win32_sdl.h"
 
 #include <SDL.h>
@@ -19,31 +20,8 @@ constexpr int kQueueCapacity = 10000;
 constexpr int kMaxTitle = 512;
 constexpr int kMaxClassName = 256;
 
-// The calls a test can make fail, in the order of kCallNames (test_seam.cpp).
-enum Call {
-    kGetModuleHandleA,
-    kRegisterClassA,
-    kUnregisterClassA,
-    kLoadIconA,
-    kLoadCursorA,
-    kAdjustWindowRectEx,
-    kCreateWindowExA,
-    kDestroyWindow,
-    kSetForegroundWindow,
-    kGetDC,
-    kReleaseDC,
-    kChoosePixelFormat,
-    kSetPixelFormat,
-    kWglCreateContext,
-    kWglMakeCurrent,
-    kWglDeleteContext,
-    kWglGetProcAddress,
-    kSwapBuffers,
-    kChangeDisplaySettingsA,
-    kMessageBoxA,
-    kPostMessageA,
-    kCallCount
-};
+// The calls a test can make fail (Call, kCallCount), named in seam_calls.h.
+using namespace seam;
 
 // The kind of object a handle names; part of its value, so that a window
 // handle cast to a DC does not pass for one.
@@ -124,12 +102,7 @@ extern State g_layer;
 // The next call of `call` is to fail (consumes one step of its schedule).
 inline bool ShouldFail(Call call)
 {
-    uint64_t& schedule = g_layer.failures[call];
-    if (!schedule)
-        return false;
-    bool fail = (schedule & 1) != 0;
-    schedule >>= 1;
-    return fail;
+    return TakeFailure(g_layer.failures[call]);
 }
 
 // Asks the next PeekMessageA to pump the display connection whatever the time.

@@ -13,31 +13,6 @@ using namespace layer;
 
 namespace {
 
-// Indexed by layer::Call.
-const char* const kCallNames[kCallCount] = {
-    "GetModuleHandleA",
-    "RegisterClassA",
-    "UnregisterClassA",
-    "LoadIconA",
-    "LoadCursorA",
-    "AdjustWindowRectEx",
-    "CreateWindowExA",
-    "DestroyWindow",
-    "SetForegroundWindow",
-    "GetDC",
-    "ReleaseDC",
-    "ChoosePixelFormat",
-    "SetPixelFormat",
-    "wglCreateContext",
-    "wglMakeCurrent",
-    "wglDeleteContext",
-    "wglGetProcAddress",
-    "SwapBuffers",
-    "ChangeDisplaySettingsA",
-    "MessageBoxA",
-    "PostMessageA",
-};
-
 SeamMessageBoxResponder g_responder;
 SeamBeforeSwap g_beforeSwap;
 
@@ -56,20 +31,7 @@ void RunBeforeSwap(HDC hDC)
 
 void SeamFailCall(const char* functionName, int n)
 {
-    // A misspelt name or a schedule out of reach would make a test pass for
-    // the wrong reason: stop the test loudly instead.
-    if (n < 1 || n > 64) {
-        std::fprintf(stderr, "SeamFailCall(\"%s\", %d): n must be 1..64\n", functionName ? functionName : "", n);
-        std::abort();
-    }
-    for (int call = 0; call < kCallCount; ++call) {
-        if (functionName && std::strcmp(kCallNames[call], functionName) == 0) {
-            g_layer.failures[call] |= uint64_t(1) << (n - 1);
-            return;
-        }
-    }
-    std::fprintf(stderr, "SeamFailCall: the layer cannot fail \"%s\"\n", functionName ? functionName : "(null)");
-    std::abort();
+    ScheduleFailure(g_layer.failures, functionName, n);
 }
 
 void SeamSetMessageBoxResponder(SeamMessageBoxResponder responder)

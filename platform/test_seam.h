@@ -1,6 +1,7 @@
-// Test seam of the SDL2 platform layer (Linux only). Product code never
-// includes this header: it lets tests fail chosen calls, answer message boxes,
-// look at the back buffer before a swap, and count what is still alive.
+// Test seam of the platform: implemented by the SDL2 layer (test_seam.cpp) and,
+// in a Windows build, over the real Win32 API (test_seam_win32.cpp). Product
+// code never includes this header: it lets tests fail chosen calls, answer
+// message boxes, look at the back buffer before a swap, and count what is alive.
 #pragma once
 
 #include "win32.h"
@@ -33,6 +34,8 @@ struct SeamLiveObjects {
 };
 SeamLiveObjects SeamLive();
 
+#ifndef _WIN32
 // The SDL window id behind a window (0 while it has none), so tests can inject
 // events through SDL_PushEvent and the real translation.
 unsigned SeamSdlWindowId(HWND hWnd);
+#endif

@@ -277,7 +277,7 @@ echo "   Umbracast::glwindow, Umbracast::image and Umbracast::entry link the sam
 
 if [ "$windows" = 1 ]; then
     step "Windows: cross-build the tree and install it into $prefix-windows"
-    cmake -S . -B "$work/build-windows" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    cmake -S . -B "$work/build-windows" -DCMAKE_BUILD_TYPE=Release -DUMBRACAST_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
         -DUMBRACAST_HOST_TEXTURE_TOOL="$work/build/tools/make_textures" >/dev/null
     cmake --build "$work/build-windows" -j "$jobs" >/dev/null
     cmake --install "$work/build-windows" --prefix "$prefix-windows" >/dev/null

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# CI: the Windows build. Installs the cross compiler and Wine when missing (as
-# root), builds the texture tool for this machine, cross-builds umbracast.exe
-# with warnings as errors, checks that it needs only system DLLs and runs the
-# Wine smoke run. UMBRACAST_SKIP_WINE=1 stops after the DLL check.
+# CI: the Windows build. Installs the cross compiler, GoogleTest's sources and
+# Wine when missing (as root), builds the texture tool for this machine,
+# cross-builds umbracast.exe and the test programs with warnings as errors,
+# checks that the demo needs only system DLLs, runs the Wine smoke run, then
+# the whole cross-built suite under Wine. Arguments go to ctest (e.g. -R Bitmap).
+# UMBRACAST_SKIP_WINE=1 stops after the DLL check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
-UMBRACAST_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix"
+UMBRACAST_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest"
 UMBRACAST_WINE_PACKAGES="wine64 wine libgl1 libgl1-mesa-dri xvfb xauth imagemagick python3"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WINDOWS_PACKAGES
@@ -59,5 +61,66 @@ if [ "${UMBRACAST_SKIP_WINE:-0}" = 1 ]; then
     echo "-- Wine smoke run skipped (UMBRACAST_SKIP_WINE=1)"
     exit 0
 fi
+# Our own X servers (deps.sh: on display numbers the servers pick themselves):
+# one for everything, one whose only mode is 640 x 480 for the full-screen programs.
+work=$(mktemp -d /tmp/umbracast-wine.XXXXXX)
+cleanup() {
+    local prefix
+    for prefix in "$work"/prefix*/; do
+        [ -d "$prefix" ] && WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
+    done
+    stop_xvfbs
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb 1280x1024
+display=$XVFB_DISPLAY
+start_xvfb 640x480
+display640=$XVFB_DISPLAY
+
 echo "-- Wine smoke run"
-timeout 300 scripts/windows-smoke.sh "$exe" build-mingw/windows-smoke.png
+SMOKE_DISPLAY=$display timeout 300 scripts/windows-smoke.sh "$exe" build-mingw/windows-smoke.png
+
+echo "-- the test suite under Wine"
+started=$(date +%s)
+# A fresh prefix (deps.sh); the full-screen programs get a copy of it, so that
+# each X server has its own wineserver and desktop.
+(
+    export DISPLAY=$display
+    wine_prefix "$work/prefix" || exit 1
+    timeout 60 wineserver -w
+)
+cp -a "$work/prefix" "$work/prefix640"
+# Kept alive for the whole run, so each test program starts in a fraction of a
+# second. A first program starts Wine's own background processes outside ctest:
+# started by a test program, they would hold its output pipe open and ctest
+# would wait for them until the time limit.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+for prefix in prefix:"$display" prefix640:"$display640"; do
+    WINEPREFIX=$work/${prefix%%:*} wineserver -p
+    WINEPREFIX=$work/${prefix%%:*} DISPLAY=${prefix#*:} timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
+done
+
+# Cases and programs that cannot run on real Win32, one a line with its reason.
+# A name that no longer names anything would exclude nothing and hide that.
+names=$(sed -e 's/#.*//' -e 's/[[:space:]].*//' tests/wine-excluded.txt | grep -v '^$')
+for name in $names; do
+    if [[ $name == *.* ]]; then
+        grep -rqF "${name#*.})" tests --include='*.cpp' && continue
+    else
+        grep -rqw --include=CMakeLists.txt -- "$name" tests && continue
+    fi
+    echo "ci-windows: tests/wine-excluded.txt names $name, which is no test program or case" >&2
+    exit 1
+done
+excluded=$(sed 's/[.]/[.]/g' <<<"$names" | paste -sd '|')
+exclude=()
+[ -n "$excluded" ] && exclude=(-E "^($excluded)\$")
+
+status=0
+WINEPREFIX=$work/prefix DISPLAY=$display \
+    ctest --test-dir build-mingw --output-on-failure -j "$jobs" --timeout 120 -LE screen640 "${exclude[@]}" "$@" || status=1
+WINEPREFIX=$work/prefix640 DISPLAY=$display640 UMBRACAST_DISPLAY_640=$display640 \
+    ctest --test-dir build-mingw --output-on-failure -j "$jobs" --timeout 120 -L screen640 "${exclude[@]}" "$@" || status=1
+echo "-- the test suite under Wine took $(($(date +%s) - started)) s"
+exit $status

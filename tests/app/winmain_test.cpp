@@ -9,13 +9,19 @@
 #include "scene.h"
 #include "test_seam.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstddef>
 #include <functional>
+#ifdef _WIN32
+#include <cstdio>
+#include <cstdlib>
+#else
+#include <SDL.h>
+
+#include <csignal>
 #include <unistd.h>
+#endif
 
 // The program's own deletes pass through here on their way to the real ones
 // (the link wraps operator delete, --wrap), so a test can see the window object
@@ -32,7 +38,12 @@ void Watch(const void* block)
 } // namespace
 
 extern "C" void __real__ZdlPv(void* block) noexcept;
+#ifdef _WIN32
+// size_t is unsigned long long on 64-bit Windows: the sized delete is _ZdlPvy.
+extern "C" void __real__ZdlPvy(void* block, std::size_t size) noexcept;
+#else
 extern "C" void __real__ZdlPvm(void* block, std::size_t size) noexcept;
+#endif
 
 extern "C" void __wrap__ZdlPv(void* block) noexcept
 {
@@ -40,11 +51,19 @@ extern "C" void __wrap__ZdlPv(void* block) noexcept
     __real__ZdlPv(block);
 }
 
+#ifdef _WIN32
+extern "C" void __wrap__ZdlPvy(void* block, std::size_t size) noexcept
+{
+    Watch(block);
+    __real__ZdlPvy(block, size);
+}
+#else
 extern "C" void __wrap__ZdlPvm(void* block, std::size_t size) noexcept
 {
     Watch(block);
     __real__ZdlPvm(block, size);
 }
+#endif
 
 namespace {
 
@@ -68,6 +87,23 @@ protected:
         static std::function<void(int, HWND)> s_onFrame;
         s_onFrame = onFrame;
         SeamSetBeforeSwap([](HDC) { s_onFrame(++g_frames, g_window->m_hWnd); });
+        g_watchedBlock = g_window;
+        g_watchedBlockFreed = false;
+#ifdef _WIN32
+        HANDLE timer = NULL;
+        CreateTimerQueueTimer(
+            &timer, NULL,
+            [](PVOID, BOOLEAN) {
+                std::fputs("WinMain did not return within 20 s\n", stderr);
+                std::_Exit(3);
+            },
+            NULL, 20000, 0, WT_EXECUTEONLYONCE);
+        char commandLine[] = "";
+        int result = WinMain(GetModuleHandleA(NULL), NULL, commandLine, SW_SHOW);
+        if (timer)
+            DeleteTimerQueueTimer(NULL, timer, INVALID_HANDLE_VALUE);
+        return result;
+#else
         std::signal(SIGALRM, [](int) {
             const char text[] = "WinMain did not return within 20 s\n";
             ssize_t written = write(2, text, sizeof text - 1);
@@ -75,12 +111,11 @@ protected:
             _exit(3);
         });
         alarm(20);
-        g_watchedBlock = g_window;
-        g_watchedBlockFreed = false;
         char commandLine[] = "";
         int result = WinMain(GetModuleHandleA(NULL), NULL, commandLine, SW_SHOW);
         alarm(0);
         return result;
+#endif
     }
 };
 
@@ -110,11 +145,16 @@ TEST_F(WinMainTest, WindowCloseEndsTheLoopWithZeroAndKeepsTheWindow)
     int result = RunWinMain([](int frame, HWND hWnd) {
         if (frame != 1)
             return;
+#ifdef _WIN32
+        // The close box's command, as the window manager's request arrives.
+        PostMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+#else
         SDL_Event event = {};
         event.type = SDL_WINDOWEVENT;
         event.window.event = SDL_WINDOWEVENT_CLOSE;
         event.window.windowID = SeamSdlWindowId(hWnd);
         SDL_PushEvent(&event);
+#endif
     });
     EXPECT_EQ(0, result);
     EXPECT_GE(g_frames, 1);

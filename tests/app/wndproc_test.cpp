@@ -19,13 +19,31 @@ struct DefaultCall {
 };
 static std::vector<DefaultCall> g_defaultCalls;
 
+#ifdef _WIN32
+// The real <windows.h> declares the call dllimport: callers load it from the
+// import slot __imp_DefWindowProcA, so that slot's name is the one wrapped.
+typedef LRESULT(WINAPI* DefWindowProcCall)(HWND, UINT, WPARAM, LPARAM);
+extern "C" DefWindowProcCall __real___imp_DefWindowProcA;
+
+static LRESULT WINAPI __real_DefWindowProcA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return __real___imp_DefWindowProcA(hWnd, message, wParam, lParam);
+}
+#else
 extern "C" LRESULT WINAPI __real_DefWindowProcA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+#endif
 
 extern "C" LRESULT WINAPI __wrap_DefWindowProcA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     g_defaultCalls.push_back({hWnd, message, wParam, lParam});
     return __real_DefWindowProcA(hWnd, message, wParam, lParam);
 }
+
+#ifdef _WIN32
+extern "C" {
+DefWindowProcCall __wrap___imp_DefWindowProcA = __wrap_DefWindowProcA;
+}
+#endif
 
 namespace {
 
@@ -115,8 +133,16 @@ TEST_F(WndProcTest, HandlesSizeCloseAndScreenSaverAndDefaultsTheRest)
         {"screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, 0, 0, false, false, -1, -1},
         {"monitor power", WM_SYSCOMMAND, SC_MONITORPOWER, 2, 0, false, false, -1, -1},
         {"system close is defaulted, which sends WM_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0, 0, true, true, -1, -1},
+#ifdef _WIN32
+        // Win32's default handling really minimises (its WM_SIZE reaches Resize),
+        // and reads WM_NCCREATE's lParam as a CREATESTRUCT: a message with no
+        // pointer stands in for it.
+        {"system minimise is defaulted", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, true, false, 0, 1},
+        {"other messages get the default result", WM_QUERYOPEN, 0, 0x1234, TRUE, true, false, -1, -1},
+#else
         {"system minimise is defaulted", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, true, false, -1, -1},
         {"other messages get the default result", WM_NCCREATE, 0, 0x1234, TRUE, true, false, -1, -1},
+#endif
     };
     for (const ProcCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,12 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef _WIN32
+// <windows.h> still defines the 16-bit pointer words as nothing.
+#undef far
+#undef near
+#endif
+
 namespace {
 
 const int kWidth = 640;

@@ -52,7 +52,11 @@ TEST_F(WindowTest, CreateLeavesShownWindowWithCurrentContextViewportAndDefaults)
     EXPECT_EQ(480, shown.height) << "client height";
     EXPECT_FALSE(shown.fullscreen);
     EXPECT_EQ("Tovik's Umbracast", shown.title);
+#ifdef _WIN32
+    EXPECT_TRUE(IsWindowVisible(window.m_hWnd));
+#else
     EXPECT_TRUE(SDL_GetWindowFlags(SdlWindowOf(window.m_hWnd)) & SDL_WINDOW_SHOWN);
+#endif
     EXPECT_EQ(640, window.m_width);
     EXPECT_EQ(480, window.m_height);
     EXPECT_STREQ("", window.ErrorText());

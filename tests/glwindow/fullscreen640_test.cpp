@@ -21,9 +21,15 @@ TEST(FullscreenOnMatchingScreen, SwitchesAndComesBackWindowedAtTheLastResizedSiz
     const char* display = std::getenv("UMBRACAST_DISPLAY_640");
     if (!display || !*display)
         GTEST_SKIP() << "UMBRACAST_DISPLAY_640 is not set; ./test.sh provides a 640 x 480 screen";
+#ifdef _WIN32
+    // Wine binds to its display at start-up: the program is started on that screen.
+    ASSERT_EQ(640, GetSystemMetrics(SM_CXSCREEN)) << "not started on the 640 x 480 screen";
+    ASSERT_EQ(480, GetSystemMetrics(SM_CYSCREEN)) << "not started on the 640 x 480 screen";
+#else
     // Before any platform call: SDL binds to the display on its first use.
     ASSERT_EQ(0u, SDL_WasInit(SDL_INIT_VIDEO)) << "SDL already runs on another display";
     setenv("DISPLAY", display, 1);
+#endif
 
     SeamReset();
     int boxes = 0;

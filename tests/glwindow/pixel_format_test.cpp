@@ -11,13 +11,31 @@ namespace {
 std::vector<PIXELFORMATDESCRIPTOR> g_requests;
 }
 
+#ifdef _WIN32
+// The real <windows.h> declares the call dllimport: callers load it from the
+// import slot __imp_SetPixelFormat, so that slot's name is the one wrapped.
+typedef BOOL(WINAPI* SetPixelFormatCall)(HDC, int, const PIXELFORMATDESCRIPTOR*);
+extern "C" SetPixelFormatCall __real___imp_SetPixelFormat;
+
+static BOOL WINAPI __real_SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd)
+{
+    return __real___imp_SetPixelFormat(hdc, format, ppfd);
+}
+#else
 extern "C" BOOL WINAPI __real_SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd);
+#endif
 
 extern "C" BOOL WINAPI __wrap_SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd)
 {
     g_requests.push_back(*ppfd);
     return __real_SetPixelFormat(hdc, format, ppfd);
 }
+
+#ifdef _WIN32
+extern "C" {
+SetPixelFormatCall __wrap___imp_SetPixelFormat = __wrap_SetPixelFormat;
+}
+#endif
 
 TEST_F(WindowTest, SecondCreationAsksForTheColourDepthOfTheFirst)
 {

@@ -6,7 +6,9 @@
 #include "glwindow.h"
 #include "test_seam.h"
 
+#ifndef _WIN32
 #include <SDL.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,10 +25,12 @@ inline LRESULT CALLBACK TestWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
+#ifndef _WIN32
 inline SDL_Window* SdlWindowOf(HWND hWnd)
 {
     return SDL_GetWindowFromID(SeamSdlWindowId(hWnd));
 }
+#endif
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -62,6 +66,26 @@ struct PlatformWindow {
     std::string title;
 };
 
+#ifdef _WIN32
+// On Win32 full screen is a pop-up window that covers the whole screen.
+inline PlatformWindow ReadPlatformWindow(HWND hWnd)
+{
+    PlatformWindow result = {false, 0, 0, false, ""};
+    RECT client, outer;
+    if (!IsWindow(hWnd) || !GetClientRect(hWnd, &client) || !GetWindowRect(hWnd, &outer))
+        return result;
+    result.exists = true;
+    result.width = client.right - client.left;
+    result.height = client.bottom - client.top;
+    bool popup = (GetWindowLongA(hWnd, GWL_STYLE) & WS_POPUP) != 0;
+    result.fullscreen = popup && outer.left <= 0 && outer.top <= 0 && outer.right >= GetSystemMetrics(SM_CXSCREEN) &&
+                        outer.bottom >= GetSystemMetrics(SM_CYSCREEN);
+    char title[512] = "";
+    GetWindowTextA(hWnd, title, int(sizeof title));
+    result.title = title;
+    return result;
+}
+#else
 inline PlatformWindow ReadPlatformWindow(HWND hWnd)
 {
     PlatformWindow result = {false, 0, 0, false, ""};
@@ -74,6 +98,7 @@ inline PlatformWindow ReadPlatformWindow(HWND hWnd)
     result.title = SDL_GetWindowTitle(sdlWindow);
     return result;
 }
+#endif
 
 // Every failed creation must take down what it built; a failing unregistration
 // (the last teardown step) must not replace the creation step's text.

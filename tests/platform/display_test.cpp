@@ -3,7 +3,9 @@
 // the cursor's display counter.
 #include "platform_fixture.h"
 
+#ifndef _WIN32
 #include <SDL.h>
+#endif
 
 namespace {
 
@@ -23,8 +25,14 @@ DEVMODEA Mode(int width, int height, WORD size = 148)
 TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
 {
     ASSERT_NE(nullptr, MakeWindow()) << "no display";
+#ifdef _WIN32
+    struct {
+        int w, h;
+    } desktop = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+#else
     SDL_DisplayMode desktop;
     ASSERT_EQ(0, SDL_GetDesktopDisplayMode(0, &desktop)) << SDL_GetError();
+#endif
     const struct {
         const char* name;
         DEVMODEA mode;
@@ -50,7 +58,16 @@ TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
     HDC hDC;
     HGLRC hRC;
     ASSERT_TRUE(MakeGLWindow(&hWnd, &hDC, &hRC, 64, 48, WS_POPUP));
+#ifdef _WIN32
+    // Win32 has no full-screen flag: the screen kept its own mode.
+    DEVMODEA current = {};
+    current.dmSize = sizeof current;
+    ASSERT_TRUE(EnumDisplaySettingsA(NULL, ENUM_CURRENT_SETTINGS, &current));
+    EXPECT_EQ(DWORD(desktop.w), current.dmPelsWidth);
+    EXPECT_EQ(DWORD(desktop.h), current.dmPelsHeight);
+#else
     EXPECT_FALSE(SDL_GetWindowFlags(SDL_GetWindowFromID(SeamSdlWindowId(hWnd))) & SDL_WINDOW_FULLSCREEN);
+#endif
 }
 
 TEST_F(PlatformTest, CursorShowsWhileItsCounterIsNotNegative)
@@ -63,6 +80,9 @@ TEST_F(PlatformTest, CursorShowsWhileItsCounterIsNotNegative)
     for (const auto& step : steps) {
         SCOPED_TRACE("counter " + std::to_string(step.counter));
         EXPECT_EQ(step.counter, ShowCursor(step.show));
+#ifndef _WIN32
+        // Under Wine GetCursorInfo reports the cursor showing whatever the counter.
         EXPECT_EQ(step.counter >= 0 ? SDL_ENABLE : SDL_DISABLE, SDL_ShowCursor(SDL_QUERY));
+#endif
     }
 }

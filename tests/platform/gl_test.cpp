@@ -5,7 +5,11 @@
 #include "platform_fixture.h"
 
 #include <GL/gl.h>
+#ifdef _WIN32
+#include <cstring>
+#else
 #include <SDL.h>
+#endif
 
 TEST_F(PlatformTest, PixelFormatSetAfterTheWindowStillGivesStencilAndDepth)
 {
@@ -36,7 +40,12 @@ TEST_F(PlatformTest, PixelFormatSetAfterTheWindowStillGivesStencilAndDepth)
 
     PIXELFORMATDESCRIPTOR pfd = TestPixelFormat();
     EXPECT_FALSE(SetPixelFormat(hDC, 1, &pfd)) << "a second pixel format was accepted";
+#ifdef _WIN32
+    // Win32 numbers every format it has; the layer has the one.
+    EXPECT_EQ(ChoosePixelFormat(hDC, &pfd), GetPixelFormat(hDC));
+#else
     EXPECT_EQ(1, GetPixelFormat(hDC));
+#endif
 }
 
 TEST_F(PlatformTest, PixelFormatThatNoVisualMatchesFailsAndLeavesTheWindowOpenToAnother)
@@ -111,7 +120,12 @@ TEST_F(PlatformTest, ProcAddressNeedsACurrentContextAndTheOwningExtension)
     HDC hDC;
     HGLRC hRC;
     ASSERT_TRUE(MakeGLWindow(&hWnd, &hDC, &hRC));
+#ifdef _WIN32
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    bool multitexture = extensions && std::strstr(extensions, "GL_ARB_multitexture");
+#else
     bool multitexture = SDL_GL_ExtensionSupported("GL_ARB_multitexture");
+#endif
 
     const struct {
         const char* name;
@@ -153,7 +167,9 @@ TEST_F(PlatformTest, SwapNeedsTheWindowsContextCurrentAndShowsTheBackBufferToThe
     EXPECT_EQ(255, seen[0]) << "red in the back buffer before the swap";
     EXPECT_EQ(0, seen[1]);
 
-    // A context current on another window does not count for this one.
+#ifndef _WIN32
+    // A context current on another window does not count for this one. (Win32
+    // presents all the same; the layer refuses, since SDL would do nothing.)
     HWND otherWnd;
     HDC otherDC;
     HGLRC otherRC;
@@ -163,6 +179,7 @@ TEST_F(PlatformTest, SwapNeedsTheWindowsContextCurrentAndShowsTheBackBufferToThe
     EXPECT_FALSE(SwapBuffers(hDC)) << "swapped with no context current";
     EXPECT_FALSE(SwapBuffers(NULL));
     EXPECT_EQ(1, hookRuns) << "the hook ran for a swap that did not happen";
+#endif
 }
 
 TEST_F(PlatformTest, DestroyingTheWindowUnderTheCurrentContextLeavesNothingCurrent)

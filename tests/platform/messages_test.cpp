@@ -3,10 +3,46 @@
 // real translation) turning into WM_SYSCOMMAND/WM_CLOSE and WM_SIZE.
 #include "platform_fixture.h"
 
+#ifndef _WIN32
 #include <SDL.h>
+#endif
 
 namespace {
 
+#ifdef _WIN32
+// On Win32 the same changes are made through the API itself: the close box's
+// WM_SYSCOMMAND sent to the window, a resize by SetWindowPos, minimise and
+// restore by ShowWindow. The names stand for the SDL events of the Linux run.
+typedef unsigned char Uint8;
+enum : Uint8 {
+    SDL_WINDOWEVENT_CLOSE = 1,
+    SDL_WINDOWEVENT_SIZE_CHANGED,
+    SDL_WINDOWEVENT_MINIMIZED,
+    SDL_WINDOWEVENT_RESTORED
+};
+
+void PushWindowEvent(HWND hWnd, Uint8 kind, int data1 = 0, int data2 = 0)
+{
+    RECT outer = {0, 0, data1, data2};
+    switch (kind) {
+    case SDL_WINDOWEVENT_CLOSE:
+        SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        ASSERT_TRUE(AdjustWindowRectEx(&outer, DWORD(GetWindowLongA(hWnd, GWL_STYLE)), FALSE,
+                                       DWORD(GetWindowLongA(hWnd, GWL_EXSTYLE))));
+        ASSERT_TRUE(SetWindowPos(hWnd, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        ShowWindow(hWnd, SW_MINIMIZE);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        ShowWindow(hWnd, SW_RESTORE);
+        break;
+    }
+}
+#else
 void PushWindowEvent(HWND hWnd, Uint8 kind, int data1 = 0, int data2 = 0)
 {
     SDL_Event event = {};
@@ -17,6 +53,7 @@ void PushWindowEvent(HWND hWnd, Uint8 kind, int data1 = 0, int data2 = 0)
     event.window.data2 = data2;
     ASSERT_EQ(1, SDL_PushEvent(&event)) << SDL_GetError();
 }
+#endif
 
 // Takes every waiting message; the posted ones are returned, in order.
 std::vector<MSG> Drain()
@@ -160,6 +197,7 @@ TEST_F(PlatformTest, SdlSizeEventsBecomeOneSizeMessagePerChange)
     EXPECT_EQ(300, client.bottom);
 }
 
+#ifndef _WIN32
 TEST_F(PlatformTest, EventsOfOtherWindowsAndUnknownKindsAreIgnored)
 {
     HWND hWnd = MakeWindow();
@@ -204,3 +242,4 @@ TEST_F(PlatformTest, AResizeMadeOnTheDisplayArrivesAsASizeMessage)
     EXPECT_EQ(500, LOWORD(sizes[0].lParam));
     EXPECT_EQ(350, HIWORD(sizes[0].lParam));
 }
+#endif

@@ -2,7 +2,9 @@
 // no side effect, and a reset leaves nothing alive while SDL keeps running.
 #include "platform_fixture.h"
 
+#ifndef _WIN32
 #include <SDL.h>
+#endif
 
 TEST_F(PlatformTest, ScheduledFailuresHitExactlyTheNamedCalls)
 {
@@ -47,7 +49,9 @@ TEST_F(PlatformTest, ResetLeavesNothingAliveAndTheLayerUsable)
     EXPECT_FALSE(IsWindow(hWnd)) << "a handle from before the reset still works";
     MSG msg = {};
     EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) << "message " << msg.message << " survived the reset";
+#ifndef _WIN32
     EXPECT_NE(0u, SDL_WasInit(SDL_INIT_VIDEO)) << "reset shut SDL down";
+#endif
 
     // The scheduled failure is gone and a new GL window works at once.
     WNDCLASSA windowClass = {};

@@ -3,7 +3,9 @@
 // handles that go stale with their object (also when the slot is reused).
 #include "platform_fixture.h"
 
+#ifndef _WIN32
 #include <SDL.h>
+#endif
 
 namespace {
 
@@ -46,7 +48,13 @@ TEST_F(PlatformTest, CreationSendsItsMessagesInOrderAndKeepsTheAdjustedClientSiz
         HDC hDC = GetDC(hWnd);
         ASSERT_TRUE(SetPixelFormat(hDC, ChoosePixelFormat(hDC, &pfd), &pfd));
         int width = 0, height = 0;
+#ifdef _WIN32
+        ASSERT_TRUE(GetClientRect(hWnd, &client));
+        width = client.right - client.left;
+        height = client.bottom - client.top;
+#else
         SDL_GetWindowSize(SDL_GetWindowFromID(SeamSdlWindowId(hWnd)), &width, &height);
+#endif
         EXPECT_EQ(640, width);
         EXPECT_EQ(480, height);
         EXPECT_TRUE(DestroyWindow(hWnd));
@@ -94,8 +102,10 @@ TEST_F(PlatformTest, ShowWindowReportsThePreviousVisibilityAndActivatesOnce)
     EXPECT_TRUE(IsWindowVisible(hWnd));
     std::vector<std::string> expected = {"WM_SHOWWINDOW", "WM_ACTIVATEAPP", "WM_ACTIVATE", "WM_SETFOCUS"};
     EXPECT_EQ(expected, ReceivedNames());
+#ifndef _WIN32
     EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(SeamSdlWindowId(hWnd))) & SDL_WINDOW_SHOWN)
         << "the SDL window was not mapped";
+#endif
 
     g_received.clear();
     EXPECT_TRUE(ShowWindow(hWnd, SW_SHOW)) << "a visible window was reported hidden";

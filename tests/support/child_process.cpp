@@ -1,13 +1,11 @@
 // Fork and exec with the few guarantees the program tests need (see the header).
 #include "child_process.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 ChildProcess::~ChildProcess()
@@ -62,17 +60,4 @@ bool ChildProcess::Running()
     m_pid = -1;
     m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
     return false;
-}
-
-int ChildProcess::WaitMilliseconds(int milliseconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (Running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return Running() ? -1 : m_exitCode;
-}
-
-int ChildProcess::Wait(int seconds)
-{
-    return WaitMilliseconds(seconds * 1000);
 }

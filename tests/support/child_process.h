@@ -1,5 +1,7 @@
 // A program started by a test: in its own process group, killed by the kernel
 // should the test die first, and killed and reaped whatever way the test leaves.
+// On Windows (child_process_win32.cpp) a job object that dies with the test
+// stands for the process group.
 #pragma once
 
 #include <string>
@@ -28,4 +30,8 @@ public:
 private:
     pid_t m_pid = -1;
     int m_exitCode = -1;
+#ifdef _WIN32
+    void* m_process = nullptr;
+    void* m_job = nullptr;
+#endif
 };
