@@ -65,6 +65,8 @@ struct WindowRecord {
     bool dcHandedOut;
     bool minimized;
     bool hasMenu;
+    // The first show sends the window's first WM_SIZE and WM_MOVE.
+    bool sizeSent;
     uint16_t generation;
     int classSlot;
     WNDPROC proc;
@@ -104,8 +106,11 @@ struct State {
     HDC currentDC;
     HGLRC currentRC;
     int cursorCount;
-    bool fullscreenPending;
-    SDL_DisplayMode pendingMode;
+    // A display mode granted with CDS_FULLSCREEN, in force until
+    // ChangeDisplaySettingsA(NULL, 0): its size and the depth asked for.
+    bool modeInForce;
+    SDL_DisplayMode modeSdl;
+    DWORD modeBits;
     // Bit k set: the (k+1)-th next call fails.
     uint64_t failures[kCallCount];
     // When PeekMessageA last pumped the display connection, and whether the

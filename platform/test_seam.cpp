@@ -98,7 +98,7 @@ void SeamReset()
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_ShowCursor(SDL_ENABLE);
     }
-    g_layer.fullscreenPending = false;
+    g_layer.modeInForce = false;
     g_layer.queueHead = 0;
     g_layer.queueCount = 0;
     g_layer.quitPosted = false;

@@ -187,7 +187,10 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
 {
     if (ShouldFail(kWglMakeCurrent))
         return FALSE;
+    // Releasing with nothing current fails on Win32 (and so Kill reports it).
     if (!hglrc) {
+        if (ContextSlot(g_layer.currentRC) < 0)
+            return FALSE;
         ReleaseCurrent();
         return TRUE;
     }

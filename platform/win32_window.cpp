@@ -1,8 +1,10 @@
 // Window classes and windows over SDL2. A window is a record first; its SDL
 // window appears only in SetPixelFormat (or ShowWindow without a format),
 // because SDL fixes the X visual when it creates the window.
-// Faithful: class rules, creation/destruction message order, stale handles
-// failing. Simplified: every window is top-level (no parents, menus only count
+// Faithful: class rules, creation/destruction message order (creation sends
+// WM_NCCREATE and WM_CREATE only; the first show brings the first WM_SIZE and
+// WM_MOVE), the styles Win32 adds to a top-level window and reports back,
+// stale handles failing. Simplified: every window is top-level (no parents, menus only count
 // in the frame), frame metrics are fixed, focus and activation are bookkeeping.
 #include "layer.h"
 
@@ -56,6 +58,34 @@ Uint32 SdlFlagsOf(const WindowRecord& window)
     return flags;
 }
 
+// Win32 clips every top-level window against its siblings, and gives one
+// that is not a popup a caption whether asked for or not.
+DWORD TopLevelStyle(DWORD style)
+{
+    if (style & WS_CHILD)
+        return style;
+    style |= WS_CLIPSIBLINGS;
+    if (!(style & WS_POPUP))
+        style |= WS_CAPTION;
+    return style;
+}
+
+// The first WM_SIZE and WM_MOVE of a window, which Win32 sends at its first show.
+void SendFirstSizeAndMove(HWND hWnd)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || g_layer.windows[slot].sizeSent)
+        return;
+    WindowRecord& window = g_layer.windows[slot];
+    window.sizeSent = true;
+    window.lastSizeWidth = window.clientWidth;
+    window.lastSizeHeight = window.clientHeight;
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    LPARAM origin = MAKELPARAM(window.outer.left + insets.left, window.outer.top + insets.top);
+    CallProcedure(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window.clientWidth, window.clientHeight));
+    CallProcedure(hWnd, WM_MOVE, 0, origin);
+}
+
 // Sends activation and focus to a window that is not yet the active one.
 void Activate(HWND hWnd)
 {
@@ -100,7 +130,7 @@ bool CreateSdlWindow(int slot, bool withGL)
 {
     WindowRecord& window = g_layer.windows[slot];
     Uint32 flags = SdlFlagsOf(window) | (withGL ? SDL_WINDOW_OPENGL : 0);
-    bool fullscreen = g_layer.fullscreenPending && (window.style & WS_POPUP);
+    bool fullscreen = g_layer.modeInForce && (window.style & WS_POPUP);
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN;
     RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
@@ -111,7 +141,7 @@ bool CreateSdlWindow(int slot, bool withGL)
     if (!sdlWindow)
         return false;
     if (fullscreen)
-        SDL_SetWindowDisplayMode(sdlWindow, &g_layer.pendingMode);
+        SDL_SetWindowDisplayMode(sdlWindow, &g_layer.modeSdl);
     window.sdlWindow = sdlWindow;
     window.sdlHasGL = withGL;
     MarkPumpDue();
@@ -220,12 +250,12 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window.generation = generation;
     window.classSlot = classSlot;
     window.proc = g_layer.classes[classSlot].proc;
-    window.style = dwStyle;
+    window.style = TopLevelStyle(dwStyle) & ~(WS_VISIBLE | WS_MINIMIZE);
     window.exStyle = dwExStyle;
     window.hasMenu = hMenu != nullptr;
     CopyText(window.title, sizeof window.title, lpWindowName);
     window.outer = RECT{X, Y, X + (nWidth > 0 ? nWidth : 0), Y + (nHeight > 0 ? nHeight : 0)};
-    RECT insets = FrameInsets(dwStyle, dwExStyle, window.hasMenu);
+    RECT insets = FrameInsets(window.style, dwExStyle, window.hasMenu);
     window.clientWidth = int(window.outer.right - window.outer.left - insets.left - insets.right);
     window.clientHeight = int(window.outer.bottom - window.outer.top - insets.top - insets.bottom);
     if (window.clientWidth < 0)
@@ -248,9 +278,6 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             window.title,
                             lpClassName,
                             dwExStyle};
-    int clientWidth = window.clientWidth;
-    int clientHeight = window.clientHeight;
-    LPARAM clientOrigin = MAKELPARAM(X + insets.left, Y + insets.top);
     // No reference to the record survives a procedure call: it may destroy the window.
     if (!CallProcedure(hWnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         if (WindowSlot(hWnd) >= 0)
@@ -263,8 +290,6 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         DestroyWindow(hWnd);
         return nullptr;
     }
-    CallProcedure(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
-    CallProcedure(hWnd, WM_MOVE, 0, clientOrigin);
     if (WindowSlot(hWnd) >= 0 && (dwStyle & WS_VISIBLE))
         ShowWindow(hWnd, SW_SHOW);
     return WindowSlot(hWnd) >= 0 ? hWnd : nullptr;
@@ -342,6 +367,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     CallProcedure(hWnd, WM_SHOWWINDOW, TRUE, 0);
     if (WindowSlot(hWnd) >= 0)
         Activate(hWnd);
+    SendFirstSizeAndMove(hWnd);
     return FALSE;
 }
 
@@ -349,6 +375,30 @@ BOOL WINAPI IsWindowVisible(HWND hWnd)
 {
     int slot = WindowSlot(hWnd);
     return slot >= 0 && g_layer.windows[slot].visible;
+}
+
+LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0)
+        return 0;
+    const WindowRecord& window = g_layer.windows[slot];
+    switch (nIndex) {
+    case GWL_STYLE:
+        return LONG(window.style | (window.visible ? WS_VISIBLE : 0) | (window.minimized ? WS_MINIMIZE : 0));
+    case GWL_EXSTYLE:
+        return LONG(window.exStyle);
+    default:
+        return 0;
+    }
+}
+
+DWORD WINAPI GetClassLongA(HWND hWnd, int nIndex)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || nIndex != GCL_STYLE)
+        return 0;
+    return g_layer.classes[g_layer.windows[slot].classSlot].style;
 }
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd)

@@ -1,5 +1,5 @@
 // The demo's window procedure on a real window: size changes reach Resize (also
-// the one sent inside Create before any context exists), a close only posts the
+// the first one, which the first show sends inside Create), a close only posts the
 // quit, screen-saver commands are swallowed, everything else is defaulted.
 // Default handling is watched through the linker (--wrap=DefWindowProcA).
 #include "app.h"
@@ -61,6 +61,7 @@ struct SizeDuringCreate {
     bool contextCurrent;
     int width;
     int height;
+    GLint viewport[4];
 };
 SizeDuringCreate g_sizeDuringCreate;
 
@@ -73,6 +74,7 @@ LRESULT CALLBACK ProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
     LRESULT result = WndProc(hWnd, message, wParam, lParam);
     g_sizeDuringCreate.width = g_window->m_width;
     g_sizeDuringCreate.height = g_window->m_height;
+    glGetIntegerv(GL_VIEWPORT, g_sizeDuringCreate.viewport);
     return result;
 }
 
@@ -90,18 +92,23 @@ struct ProcCase {
 
 } // namespace
 
-TEST_F(WndProcTest, SizeMessageInsideCreateBeforeAnyContextOnlyRecordsTheSize)
+// The window is made hidden, so its first WM_SIZE comes with the first show,
+// inside Create but with the context already current: Resize fits the
+// viewport right then.
+TEST_F(WndProcTest, FirstSizeMessageComesInsideCreateWithTheContextCurrent)
 {
-    g_sizeDuringCreate = {false, false, 0, 0};
+    g_sizeDuringCreate = {false, false, 0, 0, {-1, -1, -1, -1}};
     ASSERT_TRUE(g_window->Create("Tovik's Umbracast", 320, 200, 32, false, false, GetModuleHandleA(NULL), ProbeProc))
         << g_window->ErrorText();
     ASSERT_TRUE(g_sizeDuringCreate.seen) << "the platform sent no WM_SIZE during creation";
-    EXPECT_FALSE(g_sizeDuringCreate.contextCurrent) << "the WM_SIZE of interest comes before any context is current";
+    EXPECT_TRUE(g_sizeDuringCreate.contextCurrent) << "the first WM_SIZE came before the context was current";
     EXPECT_EQ(320, g_sizeDuringCreate.width);
     EXPECT_EQ(200, g_sizeDuringCreate.height);
+    EXPECT_EQ(320, g_sizeDuringCreate.viewport[2]) << "Resize from the first WM_SIZE did not reach the context";
+    EXPECT_EQ(200, g_sizeDuringCreate.viewport[3]);
     GLint viewport[4] = {-1, -1, -1, -1};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(320, viewport[2]) << "Create did not fit the viewport once the context was current";
+    EXPECT_EQ(320, viewport[2]);
     EXPECT_EQ(200, viewport[3]);
 }
 

@@ -85,8 +85,10 @@ TEST_F(PlatformTest, CreatingAContextLeavesTheCurrentOneCurrent)
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_EQ(1.0f, clear[1]) << "GL talks to another context than the one reported current";
 
-    // Without anything current, creating one still makes nothing current.
+    // Without anything current, creating one still makes nothing current; and
+    // releasing again fails, as on Windows.
     ASSERT_TRUE(wglMakeCurrent(NULL, NULL));
+    EXPECT_FALSE(wglMakeCurrent(NULL, NULL)) << "released a context when none was current";
     HGLRC third = wglCreateContext(hDC);
     ASSERT_NE(nullptr, third);
     EXPECT_EQ(nullptr, wglGetCurrentContext());

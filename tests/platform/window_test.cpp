@@ -21,20 +21,16 @@ const StyleCase kStyles[] = {
 
 } // namespace
 
-TEST_F(PlatformTest, CreationSendsItsMessagesInOrderAndKeepsTheAdjustedClientSize)
+// A window made without WS_VISIBLE hears only WM_NCCREATE and WM_CREATE while
+// it is made; its first WM_SIZE (the client size) and WM_MOVE come with its first show.
+TEST_F(PlatformTest, CreationSendsOnlyCreateMessagesAndTheFirstShowSendsTheClientSize)
 {
     for (const StyleCase& c : kStyles) {
         SCOPED_TRACE(c.name);
         g_received.clear();
         HWND hWnd = MakeWindow(640, 480, c.style, c.exStyle);
         ASSERT_NE(nullptr, hWnd);
-
-        std::vector<std::string> expected = {"WM_NCCREATE", "WM_CREATE", "WM_SIZE", "WM_MOVE"};
-        EXPECT_EQ(expected, ReceivedNames());
-        ASSERT_EQ(4u, g_received.size());
-        EXPECT_EQ(hWnd, g_received[2].hWnd) << "the procedure got a different handle than CreateWindowExA returned";
-        EXPECT_EQ(640, LOWORD(g_received[2].lParam)) << "WM_SIZE width";
-        EXPECT_EQ(480, HIWORD(g_received[2].lParam)) << "WM_SIZE height";
+        EXPECT_EQ((std::vector<std::string>{"WM_NCCREATE", "WM_CREATE"}), ReceivedNames());
 
         RECT client = {};
         ASSERT_TRUE(GetClientRect(hWnd, &client));
@@ -49,6 +45,47 @@ TEST_F(PlatformTest, CreationSendsItsMessagesInOrderAndKeepsTheAdjustedClientSiz
         SDL_GetWindowSize(SDL_GetWindowFromID(SeamSdlWindowId(hWnd)), &width, &height);
         EXPECT_EQ(640, width);
         EXPECT_EQ(480, height);
+
+        g_received.clear();
+        ShowWindow(hWnd, SW_SHOW);
+        std::vector<std::string> sizing = ReceivedNames({WM_SIZE, WM_MOVE});
+        EXPECT_EQ((std::vector<std::string>{"WM_SIZE", "WM_MOVE"}), sizing);
+        for (const Received& r : g_received) {
+            if (r.message != WM_SIZE)
+                continue;
+            EXPECT_EQ(hWnd, r.hWnd) << "the procedure got a different handle than CreateWindowExA returned";
+            EXPECT_EQ(WPARAM(SIZE_RESTORED), r.wParam);
+            EXPECT_EQ(640, LOWORD(r.lParam)) << "WM_SIZE width";
+            EXPECT_EQ(480, HIWORD(r.lParam)) << "WM_SIZE height";
+        }
+        EXPECT_TRUE(DestroyWindow(hWnd));
+    }
+}
+
+// What GetWindowLongA and GetClassLongA report: the styles asked for, plus what
+// Win32 gives every top-level window (clipping against siblings; a caption for
+// one that is not a popup) and what the window's state adds (visible).
+TEST_F(PlatformTest, StylesAreReportedAsWin32StoresThem)
+{
+    const struct {
+        const char* name;
+        DWORD style;
+        DWORD reported;
+    } cases[] = {
+        {"overlapped window clipping children", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS},
+        {"popup", WS_POPUP, WS_POPUP | WS_CLIPSIBLINGS},
+        {"bare overlapped window", WS_OVERLAPPED, WS_CAPTION | WS_CLIPSIBLINGS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hWnd = CreateWindowExA(WS_EX_APPWINDOW, "Test", "t", c.style, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+        ASSERT_NE(nullptr, hWnd);
+        EXPECT_EQ(c.reported, DWORD(GetWindowLongA(hWnd, GWL_STYLE))) << std::hex << "style";
+        EXPECT_EQ(DWORD(WS_EX_APPWINDOW), DWORD(GetWindowLongA(hWnd, GWL_EXSTYLE)) & WS_EX_APPWINDOW);
+        EXPECT_EQ(DWORD(CS_HREDRAW | CS_VREDRAW | CS_OWNDC), GetClassLongA(hWnd, GCL_STYLE));
+        ShowWindow(hWnd, SW_SHOW);
+        EXPECT_EQ(c.reported | WS_VISIBLE, DWORD(GetWindowLongA(hWnd, GWL_STYLE))) << std::hex << "shown";
         EXPECT_TRUE(DestroyWindow(hWnd));
     }
 }
@@ -92,7 +129,8 @@ TEST_F(PlatformTest, ShowWindowReportsThePreviousVisibilityAndActivatesOnce)
     g_received.clear();
     EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW)) << "a hidden window was reported visible";
     EXPECT_TRUE(IsWindowVisible(hWnd));
-    std::vector<std::string> expected = {"WM_SHOWWINDOW", "WM_ACTIVATEAPP", "WM_ACTIVATE", "WM_SETFOCUS"};
+    std::vector<std::string> expected = {"WM_SHOWWINDOW", "WM_ACTIVATEAPP", "WM_ACTIVATE",
+                                         "WM_SETFOCUS",   "WM_SIZE",        "WM_MOVE"};
     EXPECT_EQ(expected, ReceivedNames());
     EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(SeamSdlWindowId(hWnd))) & SDL_WINDOW_SHOWN)
         << "the SDL window was not mapped";
