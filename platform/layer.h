@@ -188,6 +188,10 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 
 // Creates the SDL window behind a record (hidden), with GL when asked.
 bool CreateSdlWindow(int slot, bool withGL);
+// Minimises or restores a window as Win32 does (focus, WM_MOVE, WM_SIZE,
+// activation), also asking SDL to when the request did not come from SDL.
+void MinimizeWindow(HWND hWnd, bool askSdl);
+void RestoreWindow(HWND hWnd, bool askSdl);
 // Drops the record's SDL window; releases our notion of the current context
 // when it was bound to it (SDL releases it for real).
 void DestroySdlWindow(int slot);

@@ -23,6 +23,8 @@ constexpr LONG kDialogFrame = 3;
 constexpr LONG kBorder = 1;
 constexpr LONG kMenuBar = 20;
 constexpr LONG kClientEdge = 2;
+// Where Windows parks a minimised top-level window: -32000, as a 16-bit word.
+constexpr WORD kMinimizedPosition = WORD(0x10000 - 32000);
 
 HINSTANCE NormaliseInstance(HINSTANCE instance)
 {
@@ -86,7 +88,8 @@ void SendFirstSizeAndMove(HWND hWnd)
     CallProcedure(hWnd, WM_MOVE, 0, origin);
 }
 
-// Sends activation and focus to a window that is not yet the active one.
+// Sends activation to a window that is not yet the active one; its default
+// handling of WM_ACTIVATE gives it the focus, as on Win32.
 void Activate(HWND hWnd)
 {
     if (g_layer.active == hWnd && WindowSlot(hWnd) >= 0)
@@ -98,8 +101,21 @@ void Activate(HWND hWnd)
     else
         CallProcedure(hWnd, WM_ACTIVATEAPP, TRUE, 0);
     CallProcedure(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
-    if (WindowSlot(hWnd) >= 0)
-        SetFocus(hWnd);
+}
+
+// A window on its way out first gives up activation and focus; with no other
+// window of the program to take them, the program is deactivated too.
+void Deactivate(HWND hWnd)
+{
+    if (g_layer.active == hWnd) {
+        g_layer.active = nullptr;
+        CallProcedure(hWnd, WM_ACTIVATE, WA_INACTIVE, 0);
+        CallProcedure(hWnd, WM_ACTIVATEAPP, FALSE, 0);
+    }
+    if (g_layer.focus == hWnd) {
+        g_layer.focus = nullptr;
+        CallProcedure(hWnd, WM_KILLFOCUS, 0, 0);
+    }
 }
 
 } // namespace
@@ -148,6 +164,54 @@ bool CreateSdlWindow(int slot, bool withGL)
     if (window.visible)
         SDL_ShowWindow(sdlWindow);
     return true;
+}
+
+void MinimizeWindow(HWND hWnd, bool askSdl)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || g_layer.windows[slot].minimized)
+        return;
+    if (g_layer.focus == hWnd) {
+        g_layer.focus = nullptr;
+        CallProcedure(hWnd, WM_KILLFOCUS, 0, 0);
+    }
+    if ((slot = WindowSlot(hWnd)) < 0)
+        return;
+    WindowRecord& window = g_layer.windows[slot];
+    window.minimized = true;
+    window.lastSizeWidth = 0;
+    window.lastSizeHeight = 0;
+    if (askSdl && window.sdlWindow) {
+        SDL_MinimizeWindow(window.sdlWindow);
+        MarkPumpDue();
+    }
+    CallProcedure(hWnd, WM_MOVE, 0, MAKELPARAM(kMinimizedPosition, kMinimizedPosition));
+    CallProcedure(hWnd, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+}
+
+void RestoreWindow(HWND hWnd, bool askSdl)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || !g_layer.windows[slot].minimized)
+        return;
+    WindowRecord& window = g_layer.windows[slot];
+    window.minimized = false;
+    window.lastSizeWidth = window.clientWidth;
+    window.lastSizeHeight = window.clientHeight;
+    if (askSdl && window.sdlWindow) {
+        SDL_RestoreWindow(window.sdlWindow);
+        MarkPumpDue();
+    }
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    LPARAM origin = MAKELPARAM(window.outer.left + insets.left, window.outer.top + insets.top);
+    LPARAM size = MAKELPARAM(window.clientWidth, window.clientHeight);
+    CallProcedure(hWnd, WM_MOVE, 0, origin);
+    CallProcedure(hWnd, WM_SIZE, SIZE_RESTORED, size);
+    // Restored, the active window takes the focus back and is told it is active.
+    if (WindowSlot(hWnd) >= 0 && g_layer.active == hWnd) {
+        SetFocus(hWnd);
+        CallProcedure(hWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    }
 }
 
 void DestroySdlWindow(int slot)
@@ -290,6 +354,10 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         DestroyWindow(hWnd);
         return nullptr;
     }
+    // Popups and children hear their first size right away; an overlapped
+    // window only when it is first shown (so no context exists yet for a popup).
+    if (dwStyle & (WS_POPUP | WS_CHILD))
+        SendFirstSizeAndMove(hWnd);
     if (WindowSlot(hWnd) >= 0 && (dwStyle & WS_VISIBLE))
         ShowWindow(hWnd, SW_SHOW);
     return WindowSlot(hWnd) >= 0 ? hWnd : nullptr;
@@ -306,10 +374,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     if (g_layer.windows[slot].destroying)
         return TRUE;
     g_layer.windows[slot].destroying = true;
-    if (g_layer.focus == hWnd)
-        g_layer.focus = nullptr;
-    if (g_layer.active == hWnd)
-        g_layer.active = nullptr;
+    Deactivate(hWnd);
     CallProcedure(hWnd, WM_DESTROY, 0, 0);
     CallProcedure(hWnd, WM_NCDESTROY, 0, 0);
     // Nothing else frees a record while it is being destroyed.
@@ -330,7 +395,9 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
     int slot = WindowSlot(hWnd);
     if (slot < 0 || !lpRect)
         return FALSE;
-    *lpRect = RECT{0, 0, g_layer.windows[slot].clientWidth, g_layer.windows[slot].clientHeight};
+    // A minimised window has no client area.
+    const WindowRecord& window = g_layer.windows[slot];
+    *lpRect = window.minimized ? RECT{0, 0, 0, 0} : RECT{0, 0, window.clientWidth, window.clientHeight};
     return TRUE;
 }
 

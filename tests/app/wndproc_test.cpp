@@ -122,7 +122,7 @@ TEST_F(WndProcTest, HandlesSizeCloseAndScreenSaverAndDefaultsTheRest)
         {"screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, 0, 0, false, false, -1, -1},
         {"monitor power", WM_SYSCOMMAND, SC_MONITORPOWER, 2, 0, false, false, -1, -1},
         {"system close is defaulted, which sends WM_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0, 0, true, true, -1, -1},
-        {"system minimise is defaulted", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, true, false, -1, -1},
+        {"system minimise is defaulted and minimises", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, true, false, 0, 1},
         {"other messages get the default result", WM_NCCREATE, 0, 0x1234, TRUE, true, false, -1, -1},
     };
     for (const ProcCase& c : cases) {

@@ -21,16 +21,22 @@ const StyleCase kStyles[] = {
 
 } // namespace
 
-// A window made without WS_VISIBLE hears only WM_NCCREATE and WM_CREATE while
-// it is made; its first WM_SIZE (the client size) and WM_MOVE come with its first show.
+// An overlapped window made without WS_VISIBLE hears only WM_NCCREATE and
+// WM_CREATE while it is made; its first WM_SIZE (the client size) and WM_MOVE
+// come with its first show. A popup hears them at once, inside the creation.
 TEST_F(PlatformTest, CreationSendsOnlyCreateMessagesAndTheFirstShowSendsTheClientSize)
 {
     for (const StyleCase& c : kStyles) {
         SCOPED_TRACE(c.name);
+        const bool popup = (c.style & WS_POPUP) != 0;
         g_received.clear();
         HWND hWnd = MakeWindow(640, 480, c.style, c.exStyle);
         ASSERT_NE(nullptr, hWnd);
-        EXPECT_EQ((std::vector<std::string>{"WM_NCCREATE", "WM_CREATE"}), ReceivedNames());
+        std::vector<std::string> created = {"WM_NCCREATE", "WM_CREATE"};
+        if (popup)
+            created.insert(created.end(), {"WM_SIZE", "WM_MOVE"});
+        EXPECT_EQ(created, ReceivedNames());
+        std::vector<Received> sizing = g_received;
 
         RECT client = {};
         ASSERT_TRUE(GetClientRect(hWnd, &client));
@@ -48,9 +54,12 @@ TEST_F(PlatformTest, CreationSendsOnlyCreateMessagesAndTheFirstShowSendsTheClien
 
         g_received.clear();
         ShowWindow(hWnd, SW_SHOW);
-        std::vector<std::string> sizing = ReceivedNames({WM_SIZE, WM_MOVE});
-        EXPECT_EQ((std::vector<std::string>{"WM_SIZE", "WM_MOVE"}), sizing);
-        for (const Received& r : g_received) {
+        std::vector<std::string> shown;
+        if (!popup)
+            shown = {"WM_SIZE", "WM_MOVE"};
+        EXPECT_EQ(shown, ReceivedNames({WM_SIZE, WM_MOVE}));
+        sizing.insert(sizing.end(), g_received.begin(), g_received.end());
+        for (const Received& r : sizing) {
             if (r.message != WM_SIZE)
                 continue;
             EXPECT_EQ(hWnd, r.hWnd) << "the procedure got a different handle than CreateWindowExA returned";
