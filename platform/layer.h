@@ -14,6 +14,8 @@ namespace layer {
 constexpr int kMaxClasses = 32;
 constexpr int kMaxWindows = 32;
 constexpr int kMaxContexts = 32;
+// Common device contexts handed out at once (windows of classes without CS_OWNDC).
+constexpr int kMaxCommonDCs = 64;
 // Windows refuses to post beyond 10000 messages per queue; so do we.
 constexpr int kQueueCapacity = 10000;
 constexpr int kMaxTitle = 512;
@@ -47,7 +49,7 @@ enum Call {
 
 // The kind of object a handle names; part of its value, so that a window
 // handle cast to a DC does not pass for one.
-enum HandleTag : unsigned { kTagWindow = 1, kTagDC, kTagContext, kTagModule, kTagIcon, kTagCursor };
+enum HandleTag : unsigned { kTagWindow = 1, kTagDC, kTagContext, kTagModule, kTagIcon, kTagCursor, kTagCommonDC };
 
 struct ClassRecord {
     bool used;
@@ -84,6 +86,15 @@ struct WindowRecord {
     int pixelFormat;
 };
 
+// A common DC: GetDC hands out a new one for a window whose class has no DC of
+// its own, and ReleaseDC takes it back (the handle is stale from then on).
+struct CommonDCRecord {
+    bool used;
+    uint16_t generation;
+    int windowSlot;
+    uint16_t windowGeneration;
+};
+
 struct ContextRecord {
     bool used;
     uint16_t generation;
@@ -96,6 +107,7 @@ struct State {
     ClassRecord classes[kMaxClasses];
     WindowRecord windows[kMaxWindows];
     ContextRecord contexts[kMaxContexts];
+    CommonDCRecord commonDCs[kMaxCommonDCs];
     MSG queue[kQueueCapacity];
     int queueHead;
     int queueCount;
@@ -169,8 +181,10 @@ inline uint16_t NextGeneration(uint16_t generation)
 
 // Live window slot of a window handle, or -1.
 int WindowSlot(HWND hWnd);
-// Live window slot behind a device context, or -1.
+// Live window slot behind a device context (its own or a common one), or -1.
 int DCWindowSlot(HDC hDC);
+// Takes back every common DC of a window that goes.
+void ReleaseCommonDCs(int windowSlot);
 // Live context slot, or -1.
 int ContextSlot(HGLRC hRC);
 HWND WindowHandle(int slot);

@@ -118,6 +118,8 @@ SeamLiveObjects SeamLive()
         live.windows += window.used ? 1 : 0;
         live.dcs += window.used && window.dcHandedOut ? 1 : 0;
     }
+    for (const CommonDCRecord& dc : g_layer.commonDCs)
+        live.dcs += dc.used ? 1 : 0;
     for (const ContextRecord& context : g_layer.contexts)
         live.contexts += context.used ? 1 : 0;
     for (const ClassRecord& windowClass : g_layer.classes)

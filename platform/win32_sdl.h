@@ -287,6 +287,7 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104 && offsetof(DEVMODEA, dmPa
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
 #define CS_OWNDC 0x0020
+#define CS_CLASSDC 0x0040
 
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L

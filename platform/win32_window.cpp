@@ -379,6 +379,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     CallProcedure(hWnd, WM_NCDESTROY, 0, 0);
     // Nothing else frees a record while it is being destroyed.
     DestroySdlWindow(slot);
+    ReleaseCommonDCs(slot);
     DropPostedMessages(hWnd);
     g_layer.windows[slot].used = false;
     g_layer.windows[slot].destroying = false;

@@ -150,6 +150,53 @@ TEST_F(PlatformTest, ShowWindowReportsThePreviousVisibilityAndActivatesOnce)
     EXPECT_EQ(hWnd, SetFocus(hWnd)) << "the shown window does not have the focus";
 }
 
+// A shown window minimised, restored and destroyed: the focus leaves before
+// the minimise and comes back before the reactivation; a destroyed active
+// window gives up activation and focus first.
+TEST_F(PlatformTest, MinimiseRestoreAndDestroyOfTheActiveWindowMoveFocusAndActivation)
+{
+    HWND hWnd = MakeWindow(320, 240);
+    ASSERT_NE(nullptr, hWnd);
+    ShowWindow(hWnd, SW_SHOW);
+    const std::vector<UINT> watched = {WM_SIZE,     WM_MOVE,      WM_ACTIVATE, WM_ACTIVATEAPP,
+                                       WM_SETFOCUS, WM_KILLFOCUS, WM_DESTROY,  WM_NCDESTROY};
+    const struct {
+        const char* name;
+        WPARAM command;
+        std::vector<std::string> messages;
+        bool minimised;
+    } steps[] = {
+        {"minimise", SC_MINIMIZE, {"WM_KILLFOCUS", "WM_MOVE", "WM_SIZE"}, true},
+        {"restore", SC_RESTORE, {"WM_MOVE", "WM_SIZE", "WM_SETFOCUS", "WM_ACTIVATE"}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        g_received.clear();
+        EXPECT_EQ(0, SendMessageA(hWnd, WM_SYSCOMMAND, step.command, 0));
+        EXPECT_EQ(step.messages, ReceivedNames(watched));
+        RECT client = {};
+        ASSERT_TRUE(GetClientRect(hWnd, &client));
+        EXPECT_EQ(step.minimised ? 0 : 320, client.right) << "client width";
+        EXPECT_EQ(step.minimised, (DWORD(GetWindowLongA(hWnd, GWL_STYLE)) & WS_MINIMIZE) != 0) << "WS_MINIMIZE";
+        EXPECT_EQ(step.minimised ? nullptr : hWnd, GetFocus());
+        for (const Received& r : g_received) {
+            if (r.message == WM_SIZE) {
+                EXPECT_EQ(WPARAM(step.minimised ? SIZE_MINIMIZED : SIZE_RESTORED), r.wParam);
+                EXPECT_EQ(step.minimised ? 0 : 320, LOWORD(r.lParam));
+            }
+        }
+    }
+
+    g_received.clear();
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    std::vector<std::string> destroyed = {"WM_ACTIVATE", "WM_ACTIVATEAPP", "WM_KILLFOCUS", "WM_DESTROY",
+                                          "WM_NCDESTROY"};
+    EXPECT_EQ(destroyed, ReceivedNames(watched));
+    ASSERT_FALSE(g_received.empty());
+    EXPECT_EQ(WPARAM(WA_INACTIVE), g_received[0].wParam);
+    EXPECT_EQ(nullptr, GetFocus());
+}
+
 TEST_F(PlatformTest, DestroyWindowSendsDestroyMessagesPostsNoQuitAndStalesTheHandle)
 {
     HWND hWnd = MakeWindow();
