@@ -1,9 +1,10 @@
 // What the outside world does to the probe's window in the trace comparison:
 // resize its client area as a window manager would, or ask it to close
-// (WM_DELETE_WINDOW). Relies on Xlib only, and finds the window by caption;
-// it works the same on an SDL window and on one that Wine framed itself.
+// (WM_DELETE_WINDOW). Relies on Xlib and the tests' Xlib helpers; finds the
+// window by caption, so it works the same on an SDL window and on one that
+// Wine framed itself.
 // usage: trace_xwindow resize CAPTION WIDTH HEIGHT | close CAPTION
-#include <X11/Xlib.h>
+#include "x11_window.h"
 
 #include <chrono>
 #include <cstdio>
@@ -12,32 +13,6 @@
 #include <thread>
 
 namespace {
-
-int IgnoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-Window FindNamed(Display* display, Window parent, const char* caption)
-{
-    Window root, up, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strcmp(name, caption) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 // The client area: the largest mapped child when the program draws its own
 // frame around one (Wine without a window manager), else the window itself.
@@ -75,10 +50,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: trace_xwindow resize CAPTION WIDTH HEIGHT | close CAPTION\n");
         return 2;
     }
-    XSetErrorHandler(IgnoreError);
+    IgnoreXErrors();
     Window window = 0;
     for (int attempt = 0; attempt < 100 && !window; ++attempt) {
-        window = FindNamed(display, DefaultRootWindow(display), argv[2]);
+        window = FindWindowByCaption(display, DefaultRootWindow(display), argv[2]);
         if (!window)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -95,15 +70,7 @@ int main(int argc, char** argv)
         unsigned height = unsigned(std::atoi(argv[4]) + outer.height - clientHeight);
         XResizeWindow(display, window, width, height);
     } else {
-        XEvent event;
-        std::memset(&event, 0, sizeof event);
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.format = 32;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
+        SendDeleteWindow(display, window);
     }
     XSync(display, False);
     XCloseDisplay(display);
