@@ -353,6 +353,25 @@ void DisplayModes()
     }
 }
 
+// A mode at the screen's size and another depth: in force until it is ended.
+void ModeInForce()
+{
+    DEVMODEA mode;
+    std::memset(&mode, 0, sizeof mode);
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsA(NULL, ENUM_CURRENT_SETTINGS, &mode))
+        return;
+    mode.dmSize = 148;
+    mode.dmBitsPerPel = 16;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    Line("call ChangeDisplaySettingsA 16 bits CDS_FULLSCREEN");
+    Line("= ChangeDisplaySettingsA %ld", long(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN)));
+    State("with the 16-bit mode");
+    Line("call ChangeDisplaySettingsA NULL 0");
+    Line("= ChangeDisplaySettingsA %ld", long(ChangeDisplaySettingsA(NULL, 0)));
+    State("with the mode ended");
+}
+
 bool Create(const char* what, int width, int height, bool fullscreen)
 {
     Line("call Create %s %dx%d", what, width, height);
@@ -386,6 +405,7 @@ void OnTheLargerScreen()
 {
     DisplayModes();
     State("start");
+    ModeInForce();
     Line("call wglMakeCurrent NULL NULL with nothing current");
     Line("= wglMakeCurrent %d", int(wglMakeCurrent(NULL, NULL) != FALSE));
 
