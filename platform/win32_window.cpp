@@ -3,7 +3,8 @@
 // because SDL fixes the X visual when it creates the window.
 // Faithful: class rules, creation/destruction message order (creation sends
 // WM_NCCREATE and WM_CREATE only; the first show brings the first WM_SIZE and
-// WM_MOVE), the styles Win32 adds to a top-level window and reports back,
+// WM_MOVE), the styles Win32 adds to a top-level window (clipping, caption,
+// raised edge) and reports back,
 // stale handles failing. Simplified: every window is top-level (no parents, menus only count
 // in the frame), frame metrics are fixed, focus and activation are bookkeeping.
 #include "layer.h"
@@ -70,6 +71,15 @@ DWORD TopLevelStyle(DWORD style)
     if (!(style & WS_POPUP))
         style |= WS_CAPTION;
     return style;
+}
+
+// Win32 manages the raised edge itself: a window with a dialog frame or a
+// sizing frame (a caption includes the former) has it, any other has not.
+DWORD TopLevelExStyle(DWORD style, DWORD exStyle)
+{
+    if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
+        return exStyle | WS_EX_WINDOWEDGE;
+    return exStyle & ~DWORD(WS_EX_WINDOWEDGE);
 }
 
 // The first WM_SIZE and WM_MOVE of a window, which Win32 sends at its first show.
@@ -315,11 +325,11 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window.classSlot = classSlot;
     window.proc = g_layer.classes[classSlot].proc;
     window.style = TopLevelStyle(dwStyle) & ~(WS_VISIBLE | WS_MINIMIZE);
-    window.exStyle = dwExStyle;
+    window.exStyle = TopLevelExStyle(window.style, dwExStyle);
     window.hasMenu = hMenu != nullptr;
     CopyText(window.title, sizeof window.title, lpWindowName);
     window.outer = RECT{X, Y, X + (nWidth > 0 ? nWidth : 0), Y + (nHeight > 0 ? nHeight : 0)};
-    RECT insets = FrameInsets(window.style, dwExStyle, window.hasMenu);
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
     window.clientWidth = int(window.outer.right - window.outer.left - insets.left - insets.right);
     window.clientHeight = int(window.outer.bottom - window.outer.top - insets.top - insets.bottom);
     if (window.clientWidth < 0)

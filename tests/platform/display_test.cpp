@@ -61,8 +61,6 @@ TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
         {"17 bits", Mode(desktop.w, desktop.h, 148, 17), DISP_CHANGE_BADMODE},
         {"a depth dmFields leaves out does not count",
          Mode(desktop.w, desktop.h, 148, 17, DM_PELSWIDTH | DM_PELSHEIGHT), DISP_CHANGE_SUCCESSFUL},
-        {"a width dmFields leaves out does not count", Mode(desktop.w / 2, desktop.h, 148, 32, DM_PELSHEIGHT),
-         DISP_CHANGE_SUCCESSFUL},
         {"a wrong height that dmFields names counts", Mode(desktop.w, desktop.h / 2, 148, 32, DM_PELSHEIGHT),
          DISP_CHANGE_BADMODE},
     };

@@ -73,25 +73,30 @@ TEST_F(PlatformTest, CreationSendsOnlyCreateMessagesAndTheFirstShowSendsTheClien
 
 // What GetWindowLongA and GetClassLongA report: the styles asked for, plus what
 // Win32 gives every top-level window (clipping against siblings; a caption for
-// one that is not a popup) and what the window's state adds (visible).
+// one that is not a popup; the raised edge for one with a frame, and only then)
+// and what the window's state adds (visible).
 TEST_F(PlatformTest, StylesAreReportedAsWin32StoresThem)
 {
     const struct {
         const char* name;
         DWORD style;
+        DWORD exStyle;
         DWORD reported;
+        DWORD exReported;
     } cases[] = {
-        {"overlapped window clipping children", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS},
-        {"popup", WS_POPUP, WS_POPUP | WS_CLIPSIBLINGS},
-        {"bare overlapped window", WS_OVERLAPPED, WS_CAPTION | WS_CLIPSIBLINGS},
+        {"overlapped window clipping children", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_APPWINDOW,
+         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE},
+        {"popup asking for a raised edge", WS_POPUP, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, WS_POPUP | WS_CLIPSIBLINGS,
+         WS_EX_APPWINDOW},
+        {"bare overlapped window", WS_OVERLAPPED, WS_EX_APPWINDOW, WS_CAPTION | WS_CLIPSIBLINGS,
+         WS_EX_APPWINDOW | WS_EX_WINDOWEDGE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND hWnd = CreateWindowExA(WS_EX_APPWINDOW, "Test", "t", c.style, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+        HWND hWnd = CreateWindowExA(c.exStyle, "Test", "t", c.style, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
         ASSERT_NE(nullptr, hWnd);
         EXPECT_EQ(c.reported, DWORD(GetWindowLongA(hWnd, GWL_STYLE))) << std::hex << "style";
-        EXPECT_EQ(DWORD(WS_EX_APPWINDOW), DWORD(GetWindowLongA(hWnd, GWL_EXSTYLE)) & WS_EX_APPWINDOW);
+        EXPECT_EQ(c.exReported, DWORD(GetWindowLongA(hWnd, GWL_EXSTYLE))) << std::hex << "extended style";
         EXPECT_EQ(DWORD(CS_HREDRAW | CS_VREDRAW | CS_OWNDC), GetClassLongA(hWnd, GCL_STYLE));
         ShowWindow(hWnd, SW_SHOW);
         EXPECT_EQ(c.reported | WS_VISIBLE, DWORD(GetWindowLongA(hWnd, GWL_STYLE))) << std::hex << "shown";

@@ -351,6 +351,14 @@ void DisplayModes()
              (request.fields & DM_BITSPERPEL) ? "" : " (not in dmFields)",
              long(ChangeDisplaySettingsA(&mode, CDS_TEST)));
     }
+    // Half the width, but dmFields names only the height.
+    DEVMODEA halfWidth;
+    std::memset(&halfWidth, 0, sizeof halfWidth);
+    halfWidth.dmSize = 148;
+    halfWidth.dmPelsWidth = current.dmPelsWidth / 2;
+    halfWidth.dmPelsHeight = current.dmPelsHeight;
+    halfWidth.dmFields = DM_PELSHEIGHT;
+    Line("mode test half width (not in dmFields) -> %ld", long(ChangeDisplaySettingsA(&halfWidth, CDS_TEST)));
 }
 
 // A mode at the screen's size and another depth: in force until it is ended.
