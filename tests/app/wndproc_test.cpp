@@ -92,24 +92,46 @@ struct ProcCase {
 
 } // namespace
 
-// The window is made hidden, so its first WM_SIZE comes with the first show,
-// inside Create but with the context already current: Resize fits the
-// viewport right then.
-TEST_F(WndProcTest, FirstSizeMessageComesInsideCreateWithTheContextCurrent)
+// The windowed window is made hidden, so its first WM_SIZE comes with the first
+// show, inside Create but with the context already current: Resize fits the
+// viewport right then. A full-screen popup hears its first WM_SIZE while it is
+// made, before any context exists: Resize only records the size, and Create
+// fits the viewport itself once the context is current.
+TEST_F(WndProcTest, FirstSizeMessageComesInsideCreateAndTheViewportFitsEitherWay)
 {
-    g_sizeDuringCreate = {false, false, 0, 0, {-1, -1, -1, -1}};
-    ASSERT_TRUE(g_window->Create("Tovik's Umbracast", 320, 200, 32, false, false, GetModuleHandleA(NULL), ProbeProc))
-        << g_window->ErrorText();
-    ASSERT_TRUE(g_sizeDuringCreate.seen) << "the platform sent no WM_SIZE during creation";
-    EXPECT_TRUE(g_sizeDuringCreate.contextCurrent) << "the first WM_SIZE came before the context was current";
-    EXPECT_EQ(320, g_sizeDuringCreate.width);
-    EXPECT_EQ(200, g_sizeDuringCreate.height);
-    EXPECT_EQ(320, g_sizeDuringCreate.viewport[2]) << "Resize from the first WM_SIZE did not reach the context";
-    EXPECT_EQ(200, g_sizeDuringCreate.viewport[3]);
-    GLint viewport[4] = {-1, -1, -1, -1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(320, viewport[2]);
-    EXPECT_EQ(200, viewport[3]);
+    DEVMODEA screen = {};
+    screen.dmSize = sizeof screen;
+    ASSERT_TRUE(EnumDisplaySettingsA(NULL, ENUM_CURRENT_SETTINGS, &screen));
+    const struct {
+        const char* name;
+        bool fullscreen;
+        int width;
+        int height;
+    } cases[] = {
+        {"windowed", false, 320, 200},
+        {"full screen at the screen's size", true, int(screen.dmPelsWidth), int(screen.dmPelsHeight)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeamReset();
+        g_sizeDuringCreate = {false, false, 0, 0, {-1, -1, -1, -1}};
+        ASSERT_TRUE(g_window->Create("Tovik's Umbracast", c.width, c.height, 32, c.fullscreen, false,
+                                     GetModuleHandleA(NULL), ProbeProc))
+            << g_window->ErrorText();
+        ASSERT_TRUE(g_sizeDuringCreate.seen) << "the platform sent no WM_SIZE during creation";
+        EXPECT_EQ(!c.fullscreen, g_sizeDuringCreate.contextCurrent) << "a context was current at the first WM_SIZE";
+        EXPECT_EQ(c.width, g_sizeDuringCreate.width);
+        EXPECT_EQ(c.height, g_sizeDuringCreate.height);
+        if (!c.fullscreen) {
+            EXPECT_EQ(c.width, g_sizeDuringCreate.viewport[2]) << "Resize from the first WM_SIZE missed the context";
+            EXPECT_EQ(c.height, g_sizeDuringCreate.viewport[3]);
+        }
+        GLint viewport[4] = {-1, -1, -1, -1};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(c.width, viewport[2]);
+        EXPECT_EQ(c.height, viewport[3]);
+        g_window->Kill();
+    }
 }
 
 TEST_F(WndProcTest, HandlesSizeCloseAndScreenSaverAndDefaultsTheRest)
