@@ -31,7 +31,8 @@ void FillPixelFormat(int bits)
 
 GLContextWindow::GLContextWindow()
     : m_hWnd(NULL), m_fullscreen(false), m_width(0), m_height(0), m_bits(0), m_hDC(NULL), m_hRC(NULL),
-      m_hInstance(NULL), m_wndProc(NULL), m_multitextureReady(false), m_glMultiTexCoord2fARB(NULL)
+      m_hInstance(NULL), m_wndProc(NULL), m_multitextureReady(false), m_glMultiTexCoord2fARB(NULL), m_holdsClass(false),
+      m_holdsDisplayMode(false), m_holdsCursor(false)
 {
     m_title[0] = '\0';
     m_errorText[0] = '\0';
@@ -87,8 +88,10 @@ bool GLContextWindow::EnterFullscreen(int width, int height, int bits)
     mode.dmPelsHeight = static_cast<DWORD>(height);
     mode.dmBitsPerPel = static_cast<DWORD>(bits);
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL)
+    if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL) {
+        m_holdsDisplayMode = true;
         return true;
+    }
 
     if (MessageBoxA(NULL,
                     "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
@@ -123,6 +126,7 @@ bool GLContextWindow::Create(const char* title, int width, int height, int bits,
         SetError("Failed To Register The Window Class");
         return false;
     }
+    m_holdsClass = true;
     if (m_fullscreen && !EnterFullscreen(width, height, bits))
         return false;
 
@@ -132,6 +136,7 @@ bool GLContextWindow::Create(const char* title, int width, int height, int bits,
         exStyle = WS_EX_APPWINDOW;
         adjustStyle = WS_POPUP;
         ShowCursor(FALSE);
+        m_holdsCursor = true;
     } else {
         exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
         adjustStyle = WS_OVERLAPPEDWINDOW;
@@ -188,13 +193,19 @@ bool GLContextWindow::Create(const char* title, int width, int height, int bits,
     return true;
 }
 
-// Carries on past every failure; each handle is nulled as soon as it has been
-// handed back, so a second Kill passes no released handle to the platform again.
+// Carries on past every failure. Each step gives back only what this object
+// still holds and forgets it at once, so a second Kill changes nothing and
+// reports nothing: no released handle goes to the platform again, the cursor
+// counter is not raised twice, the class is not unregistered twice.
 void GLContextWindow::Kill()
 {
-    if (m_fullscreen) {
+    if (m_holdsDisplayMode) {
         ChangeDisplaySettingsA(NULL, 0);
+        m_holdsDisplayMode = false;
+    }
+    if (m_holdsCursor) {
         ShowCursor(TRUE);
+        m_holdsCursor = false;
     }
     if (m_hRC) {
         if (!wglMakeCurrent(NULL, NULL))
@@ -214,9 +225,13 @@ void GLContextWindow::Kill()
         m_hWnd = NULL;
     }
     // A successful unregistration keeps m_hInstance: SetFullscreen hands it on.
-    if (!UnregisterClassA(kClassName, m_hInstance)) {
-        SetError("Could Not Unregister Class");
-        m_hInstance = NULL;
+    // A failed one is not tried again: the registration is no longer ours to end.
+    if (m_holdsClass) {
+        m_holdsClass = false;
+        if (!UnregisterClassA(kClassName, m_hInstance)) {
+            SetError("Could Not Unregister Class");
+            m_hInstance = NULL;
+        }
     }
 }
 

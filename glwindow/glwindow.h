@@ -41,6 +41,12 @@ public:
     MultiTexCoord2fProc m_glMultiTexCoord2fARB;
 
 private:
+    // What this object still holds of the system's state besides its handles,
+    // so that Kill gives back each thing once and a second Kill does nothing.
+    bool m_holdsClass;
+    bool m_holdsDisplayMode;
+    bool m_holdsCursor;
+
     void SetError(const char* text);
     void StoreTitle(const char* title);
     bool RegisterWindowClass(HINSTANCE module);

@@ -15,6 +15,8 @@ namespace layer {
 constexpr int kMaxClasses = 32;
 constexpr int kMaxWindows = 32;
 constexpr int kMaxContexts = 32;
+// Common device contexts handed out at once (windows of classes without CS_OWNDC).
+constexpr int kMaxCommonDCs = 64;
 // Windows refuses to post beyond 10000 messages per queue; so do we.
 constexpr int kQueueCapacity = 10000;
 constexpr int kMaxTitle = 512;
@@ -25,7 +27,7 @@ using namespace seam;
 
 // The kind of object a handle names; part of its value, so that a window
 // handle cast to a DC does not pass for one.
-enum HandleTag : unsigned { kTagWindow = 1, kTagDC, kTagContext, kTagModule, kTagIcon, kTagCursor };
+enum HandleTag : unsigned { kTagWindow = 1, kTagDC, kTagContext, kTagModule, kTagIcon, kTagCursor, kTagCommonDC };
 
 struct ClassRecord {
     bool used;
@@ -43,6 +45,8 @@ struct WindowRecord {
     bool dcHandedOut;
     bool minimized;
     bool hasMenu;
+    // The first show sends the window's first WM_SIZE and WM_MOVE.
+    bool sizeSent;
     uint16_t generation;
     int classSlot;
     WNDPROC proc;
@@ -60,6 +64,15 @@ struct WindowRecord {
     int pixelFormat;
 };
 
+// A common DC: GetDC hands out a new one for a window whose class has no DC of
+// its own, and ReleaseDC takes it back (the handle is stale from then on).
+struct CommonDCRecord {
+    bool used;
+    uint16_t generation;
+    int windowSlot;
+    uint16_t windowGeneration;
+};
+
 struct ContextRecord {
     bool used;
     uint16_t generation;
@@ -72,6 +85,7 @@ struct State {
     ClassRecord classes[kMaxClasses];
     WindowRecord windows[kMaxWindows];
     ContextRecord contexts[kMaxContexts];
+    CommonDCRecord commonDCs[kMaxCommonDCs];
     MSG queue[kQueueCapacity];
     int queueHead;
     int queueCount;
@@ -82,8 +96,11 @@ struct State {
     HDC currentDC;
     HGLRC currentRC;
     int cursorCount;
-    bool fullscreenPending;
-    SDL_DisplayMode pendingMode;
+    // A display mode granted with CDS_FULLSCREEN, in force until
+    // ChangeDisplaySettingsA(NULL, 0): its size and the depth asked for.
+    bool modeInForce;
+    SDL_DisplayMode modeSdl;
+    DWORD modeBits;
     // Bit k set: the (k+1)-th next call fails.
     uint64_t failures[kCallCount];
     // When PeekMessageA last pumped the display connection, and whether the
@@ -141,8 +158,10 @@ inline uint16_t NextGeneration(uint16_t generation)
 
 // Live window slot of a window handle, or -1.
 int WindowSlot(HWND hWnd);
-// Live window slot behind a device context, or -1.
+// Live window slot behind a device context (its own or a common one), or -1.
 int DCWindowSlot(HDC hDC);
+// Takes back every common DC of a window that goes.
+void ReleaseCommonDCs(int windowSlot);
 // Live context slot, or -1.
 int ContextSlot(HGLRC hRC);
 HWND WindowHandle(int slot);
@@ -160,6 +179,10 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 
 // Creates the SDL window behind a record (hidden), with GL when asked.
 bool CreateSdlWindow(int slot, bool withGL);
+// Minimises or restores a window as Win32 does (focus, WM_MOVE, WM_SIZE,
+// activation), also asking SDL to when the request did not come from SDL.
+void MinimizeWindow(HWND hWnd, bool askSdl);
+void RestoreWindow(HWND hWnd, bool askSdl);
 // Drops the record's SDL window; releases our notion of the current context
 // when it was bound to it (SDL releases it for real).
 void DestroySdlWindow(int slot);

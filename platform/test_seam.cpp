@@ -55,7 +55,7 @@ void SeamReset()
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_ShowCursor(SDL_ENABLE);
     }
-    g_layer.fullscreenPending = false;
+    g_layer.modeInForce = false;
     g_layer.queueHead = 0;
     g_layer.queueCount = 0;
     g_layer.quitPosted = false;
@@ -77,6 +77,8 @@ SeamLiveObjects SeamLive()
         live.windows += window.used ? 1 : 0;
         live.dcs += window.used && window.dcHandedOut ? 1 : 0;
     }
+    for (const CommonDCRecord& dc : g_layer.commonDCs)
+        live.dcs += dc.used ? 1 : 0;
     for (const ContextRecord& context : g_layer.contexts)
         live.contexts += context.used ? 1 : 0;
     for (const ClassRecord& windowClass : g_layer.classes)

@@ -1,11 +1,14 @@
 // Display modes, message boxes, the cursor and the system's stock icons over SDL2.
-// Faithful: a full-screen mode is granted only for an exact size among the
-// display's modes (SDL would quietly pick a larger one); boxes block and answer
-// IDYES/IDNO/IDOK; the cursor counter. Simplified: a granted mode takes effect
-// on the WS_POPUP windows created while it is in force, not on the desktop;
-// colour depth is not matched (X reports 24 where Windows reports 32); only
-// CDS_FULLSCREEN and CDS_TEST changes are possible; stock icons and the arrow
-// cursor are tokens without images.
+// Faithful: the mode list is every size the display offers at 32, 16 and 8 bits
+// per pixel (what Win32 lists on a 24-bit-deep X screen), a change is granted
+// only for an exact entry of it (SDL would quietly pick a larger size), fields
+// left out of dmFields keep their current values, and a granted mode stays in
+// force until ChangeDisplaySettingsA(NULL, 0) ends it (destroying windows does
+// not); boxes block and answer IDYES/IDNO/IDOK; the cursor counter.
+// Simplified: a mode in force takes effect on the WS_POPUP windows shown while
+// it lasts, not on the desktop, and its depth only in what EnumDisplaySettingsA
+// reports; only CDS_FULLSCREEN and CDS_TEST changes are possible; stock icons
+// and the arrow cursor are tokens without images.
 #include "layer.h"
 
 #include <cstdio>
@@ -14,10 +17,13 @@ using namespace layer;
 
 namespace {
 
-constexpr DWORD kCdsTest = 0x00000002;
 constexpr int kFirstStockIcon = 32512; // IDI_APPLICATION
 constexpr int kLastStockIcon = 32518;  // IDI_SHIELD
 constexpr int kArrowCursor = 32512;    // IDC_ARROW
+// X reports a depth of 24; Win32 reports and lists these instead.
+constexpr DWORD kDesktopBits = 32;
+constexpr DWORD kListedBits[] = {32, 16, 8};
+constexpr int kBitsPerSize = sizeof kListedBits / sizeof kListedBits[0];
 
 // Resource ids are small integers disguised as pointers.
 int ResourceId(LPCSTR name)
@@ -28,7 +34,7 @@ int ResourceId(LPCSTR name)
 
 void RestoreDisplayMode()
 {
-    g_layer.fullscreenPending = false;
+    g_layer.modeInForce = false;
     for (WindowRecord& window : g_layer.windows) {
         if (window.used && window.sdlWindow && (SDL_GetWindowFlags(window.sdlWindow) & SDL_WINDOW_FULLSCREEN)) {
             SDL_SetWindowFullscreen(window.sdlWindow, 0);
@@ -37,22 +43,55 @@ void RestoreDisplayMode()
     }
 }
 
-bool FindExactMode(const DEVMODEA& request, SDL_DisplayMode* found)
+void FillMode(DEVMODEA* mode, int width, int height, DWORD bits, int refresh)
 {
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFLAGS | DM_DISPLAYFREQUENCY;
+    mode->dmBitsPerPel = bits;
+    mode->dmPelsWidth = DWORD(width);
+    mode->dmPelsHeight = DWORD(height);
+    mode->dmDisplayFlags = 0;
+    mode->dmDisplayFrequency = DWORD(refresh > 0 ? refresh : 60);
+}
+
+// The mode the display runs in now, as Win32 reports it.
+bool CurrentMode(SDL_DisplayMode* mode, DWORD* bits)
+{
+    if (g_layer.modeInForce) {
+        *mode = g_layer.modeSdl;
+        *bits = g_layer.modeBits;
+        return true;
+    }
+    *bits = kDesktopBits;
+    return SDL_GetDesktopDisplayMode(0, mode) == 0;
+}
+
+// The listed mode that matches every field the request names; the fields it
+// leaves out are taken from the current mode, as Win32 does.
+bool FindListedMode(const DEVMODEA& request, SDL_DisplayMode* found, DWORD* foundBits)
+{
+    SDL_DisplayMode current;
+    DWORD currentBits = 0;
+    if (!CurrentMode(&current, &currentBits))
         return false;
-    int width = (request.dmFields & DM_PELSWIDTH) ? int(request.dmPelsWidth) : desktop.w;
-    int height = (request.dmFields & DM_PELSHEIGHT) ? int(request.dmPelsHeight) : desktop.h;
+    int width = (request.dmFields & DM_PELSWIDTH) ? int(request.dmPelsWidth) : current.w;
+    int height = (request.dmFields & DM_PELSHEIGHT) ? int(request.dmPelsHeight) : current.h;
+    DWORD bits = (request.dmFields & DM_BITSPERPEL) ? request.dmBitsPerPel : currentBits;
+    bool listedBits = false;
+    for (DWORD listed : kListedBits)
+        listedBits = listedBits || listed == bits;
+    if (!listedBits)
+        return false;
+    // 0 and 1 stand for the hardware's default rate.
+    bool anyRate = !(request.dmFields & DM_DISPLAYFREQUENCY) || request.dmDisplayFrequency <= 1;
     int modes = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < modes; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w != width || mode.h != height)
             continue;
-        if ((request.dmFields & DM_DISPLAYFREQUENCY) && mode.refresh_rate != 0 &&
-            mode.refresh_rate != int(request.dmDisplayFrequency))
+        if (!anyRate && mode.refresh_rate != 0 && mode.refresh_rate != int(request.dmDisplayFrequency))
             continue;
         *found = mode;
+        *foundBits = bits;
         return true;
     }
     return false;
@@ -71,16 +110,41 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD dwFlags)
     // Older callers hand in the 148 bytes before the panning fields.
     if (lpDevMode->dmSize != 148 && lpDevMode->dmSize != sizeof(DEVMODEA))
         return DISP_CHANGE_BADMODE;
-    if ((dwFlags != CDS_FULLSCREEN && dwFlags != kCdsTest) || !EnsureVideo())
+    if ((dwFlags != CDS_FULLSCREEN && dwFlags != CDS_TEST) || !EnsureVideo())
         return DISP_CHANGE_FAILED;
     SDL_DisplayMode mode;
-    if (!FindExactMode(*lpDevMode, &mode))
+    DWORD bits = 0;
+    if (!FindListedMode(*lpDevMode, &mode, &bits))
         return DISP_CHANGE_BADMODE;
     if (dwFlags == CDS_FULLSCREEN) {
-        g_layer.fullscreenPending = true;
-        g_layer.pendingMode = mode;
+        g_layer.modeInForce = true;
+        g_layer.modeSdl = mode;
+        g_layer.modeBits = bits;
     }
     return DISP_CHANGE_SUCCESSFUL;
+}
+
+BOOL WINAPI EnumDisplaySettingsA(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODEA* lpDevMode)
+{
+    // Only the one display, by its default name.
+    if (lpszDeviceName || !lpDevMode || !EnsureVideo())
+        return FALSE;
+    SDL_DisplayMode mode;
+    DWORD bits = kDesktopBits;
+    if (iModeNum == ENUM_CURRENT_SETTINGS) {
+        if (!CurrentMode(&mode, &bits))
+            return FALSE;
+    } else if (iModeNum == ENUM_REGISTRY_SETTINGS) {
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return FALSE;
+    } else {
+        int sizes = SDL_GetNumDisplayModes(0);
+        if (iModeNum >= DWORD(sizes) * kBitsPerSize || SDL_GetDisplayMode(0, int(iModeNum / kBitsPerSize), &mode) != 0)
+            return FALSE;
+        bits = kListedBits[iModeNum % kBitsPerSize];
+    }
+    FillMode(lpDevMode, mode.w, mode.h, bits, mode.refresh_rate);
+    return TRUE;
 }
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)

@@ -1,9 +1,12 @@
-// GDI and WGL over SDL2: one private device context per window, the pixel
-// format applied as SDL GL attributes when the SDL window is created, contexts
-// that do not become current by being created, extension look-up that honours
-// the extension string, and a swap that refuses a window whose context is not current.
+// GDI and WGL over SDL2: one private device context per window of a CS_OWNDC
+// class (the same handle every time) and a new common one per GetDC otherwise
+// (stale once released); the pixel format belongs to the window and is applied
+// as SDL GL attributes when the SDL window is created; contexts that do not
+// become current by being created; extension look-up that honours the extension
+// string; a swap that refuses a window whose context is not current.
 // Faithful: the failure values and the calls' rules. Simplified: one pixel format
-// (index 1) whose real match is whatever the GL driver gives for the request.
+// (index 1) whose real match is whatever the GL driver gives for the request;
+// CS_CLASSDC counts as CS_OWNDC; a released common DC fails every call.
 #include "layer.h"
 
 #include <cstdio>
@@ -85,8 +88,22 @@ HDC WINAPI GetDC(HWND hWnd)
     int slot = WindowSlot(hWnd);
     if (slot < 0)
         return nullptr;
-    g_layer.windows[slot].dcHandedOut = true;
-    return DCHandle(slot);
+    WindowRecord& window = g_layer.windows[slot];
+    if (g_layer.classes[window.classSlot].style & (CS_OWNDC | CS_CLASSDC)) {
+        window.dcHandedOut = true;
+        return DCHandle(slot);
+    }
+    for (int common = 0; common < kMaxCommonDCs; ++common) {
+        CommonDCRecord& dc = g_layer.commonDCs[common];
+        if (dc.used)
+            continue;
+        dc.used = true;
+        dc.generation = NextGeneration(dc.generation);
+        dc.windowSlot = slot;
+        dc.windowGeneration = window.generation;
+        return static_cast<HDC>(PackHandle(kTagCommonDC, common, dc.generation));
+    }
+    return nullptr;
 }
 
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC)
@@ -96,6 +113,12 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC)
     int slot = WindowSlot(hWnd);
     if (slot < 0 || DCWindowSlot(hDC) != slot)
         return 0;
+    uint16_t generation = 0;
+    int common = UnpackHandle(hDC, kTagCommonDC, kMaxCommonDCs, &generation);
+    if (common >= 0) {
+        g_layer.commonDCs[common].used = false;
+        return 1;
+    }
     // A private DC stays usable until its window goes; it only stops counting as handed out.
     g_layer.windows[slot].dcHandedOut = false;
     return 1;
@@ -187,7 +210,10 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
 {
     if (ShouldFail(kWglMakeCurrent))
         return FALSE;
+    // Releasing with nothing current fails on Win32 (and so Kill reports it).
     if (!hglrc) {
+        if (ContextSlot(g_layer.currentRC) < 0)
+            return FALSE;
         ReleaseCurrent();
         return TRUE;
     }

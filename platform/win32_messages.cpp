@@ -83,16 +83,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         SendSize(slot, window.minimized ? SIZE_MINIMIZED : SIZE_RESTORED, event.data1, event.data2, false);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        if (!window.minimized) {
-            window.minimized = true;
-            SendSize(slot, SIZE_MINIMIZED, 0, 0, true);
-        }
+        MinimizeWindow(WindowHandle(slot), false);
         break;
     case SDL_WINDOWEVENT_RESTORED:
-        if (window.minimized) {
-            window.minimized = false;
-            SendSize(slot, SIZE_RESTORED, window.clientWidth, window.clientHeight, true);
-        }
+        RestoreWindow(WindowHandle(slot), false);
         break;
     case SDL_WINDOWEVENT_MOVED: {
         RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
@@ -106,8 +100,9 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         break;
     }
     case SDL_WINDOWEVENT_CLOSE:
-        // The close box, Alt+F4 and the window manager's close all arrive so on Windows.
-        CallProcedure(WindowHandle(slot), WM_SYSCOMMAND, SC_CLOSE, 0);
+        // The close box, Alt+F4 and the window manager's close all arrive so on
+        // Windows; a close request from the window system is posted, not sent.
+        PostMessageA(WindowHandle(slot), WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     default:
         break;
@@ -219,6 +214,11 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     switch (Msg) {
     case WM_NCCREATE:
         return TRUE;
+    case WM_ACTIVATE:
+        // An activated window that is not minimised takes the focus.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && slot >= 0 && !g_layer.windows[slot].minimized)
+            SetFocus(hWnd);
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;
@@ -229,15 +229,16 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             SendMessageA(hWnd, WM_CLOSE, 0, 0);
             break;
         case SC_MINIMIZE:
-            if (slot >= 0 && g_layer.windows[slot].sdlWindow)
-                SDL_MinimizeWindow(g_layer.windows[slot].sdlWindow);
+            MinimizeWindow(hWnd, true);
             break;
         case SC_MAXIMIZE:
             if (slot >= 0 && g_layer.windows[slot].sdlWindow)
                 SDL_MaximizeWindow(g_layer.windows[slot].sdlWindow);
             break;
         case SC_RESTORE:
-            if (slot >= 0 && g_layer.windows[slot].sdlWindow)
+            if (slot >= 0 && g_layer.windows[slot].minimized)
+                RestoreWindow(hWnd, true);
+            else if (slot >= 0 && g_layer.windows[slot].sdlWindow)
                 SDL_RestoreWindow(g_layer.windows[slot].sdlWindow);
             break;
         default:

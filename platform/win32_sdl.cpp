@@ -155,9 +155,22 @@ int DCWindowSlot(HDC hDC)
 {
     uint16_t generation = 0;
     int slot = UnpackHandle(hDC, kTagDC, kMaxWindows, &generation);
-    if (slot < 0 || !g_layer.windows[slot].used || g_layer.windows[slot].generation != generation)
+    if (slot >= 0)
+        return g_layer.windows[slot].used && g_layer.windows[slot].generation == generation ? slot : -1;
+    int common = UnpackHandle(hDC, kTagCommonDC, kMaxCommonDCs, &generation);
+    if (common < 0 || !g_layer.commonDCs[common].used || g_layer.commonDCs[common].generation != generation)
         return -1;
-    return slot;
+    const CommonDCRecord& dc = g_layer.commonDCs[common];
+    const WindowRecord& window = g_layer.windows[dc.windowSlot];
+    return window.used && window.generation == dc.windowGeneration ? dc.windowSlot : -1;
+}
+
+void ReleaseCommonDCs(int windowSlot)
+{
+    for (CommonDCRecord& dc : g_layer.commonDCs) {
+        if (dc.used && dc.windowSlot == windowSlot)
+            dc.used = false;
+    }
 }
 
 int ContextSlot(HGLRC hRC)
@@ -230,6 +243,8 @@ void DestroyEverything()
     }
     for (ClassRecord& windowClass : g_layer.classes)
         windowClass.used = false;
+    for (CommonDCRecord& dc : g_layer.commonDCs)
+        dc.used = false;
 }
 
 } // namespace layer

@@ -1,8 +1,11 @@
 // Window classes and windows over SDL2. A window is a record first; its SDL
 // window appears only in SetPixelFormat (or ShowWindow without a format),
 // because SDL fixes the X visual when it creates the window.
-// Faithful: class rules, creation/destruction message order, stale handles
-// failing. Simplified: every window is top-level (no parents, menus only count
+// Faithful: class rules, creation/destruction message order (creation sends
+// WM_NCCREATE and WM_CREATE only; the first show brings the first WM_SIZE and
+// WM_MOVE), the styles Win32 adds to a top-level window (clipping, caption,
+// raised edge) and reports back,
+// stale handles failing. Simplified: every window is top-level (no parents, menus only count
 // in the frame), frame metrics are fixed, focus and activation are bookkeeping.
 #include "layer.h"
 
@@ -21,6 +24,8 @@ constexpr LONG kDialogFrame = 3;
 constexpr LONG kBorder = 1;
 constexpr LONG kMenuBar = 20;
 constexpr LONG kClientEdge = 2;
+// Where Windows parks a minimised top-level window: -32000, as a 16-bit word.
+constexpr WORD kMinimizedPosition = WORD(0x10000 - 32000);
 
 HINSTANCE NormaliseInstance(HINSTANCE instance)
 {
@@ -56,7 +61,45 @@ Uint32 SdlFlagsOf(const WindowRecord& window)
     return flags;
 }
 
-// Sends activation and focus to a window that is not yet the active one.
+// Win32 clips every top-level window against its siblings, and gives one
+// that is not a popup a caption whether asked for or not.
+DWORD TopLevelStyle(DWORD style)
+{
+    if (style & WS_CHILD)
+        return style;
+    style |= WS_CLIPSIBLINGS;
+    if (!(style & WS_POPUP))
+        style |= WS_CAPTION;
+    return style;
+}
+
+// Win32 manages the raised edge itself: a window with a dialog frame or a
+// sizing frame (a caption includes the former) has it, any other has not.
+DWORD TopLevelExStyle(DWORD style, DWORD exStyle)
+{
+    if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
+        return exStyle | WS_EX_WINDOWEDGE;
+    return exStyle & ~DWORD(WS_EX_WINDOWEDGE);
+}
+
+// The first WM_SIZE and WM_MOVE of a window, which Win32 sends at its first show.
+void SendFirstSizeAndMove(HWND hWnd)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || g_layer.windows[slot].sizeSent)
+        return;
+    WindowRecord& window = g_layer.windows[slot];
+    window.sizeSent = true;
+    window.lastSizeWidth = window.clientWidth;
+    window.lastSizeHeight = window.clientHeight;
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    LPARAM origin = MAKELPARAM(window.outer.left + insets.left, window.outer.top + insets.top);
+    CallProcedure(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window.clientWidth, window.clientHeight));
+    CallProcedure(hWnd, WM_MOVE, 0, origin);
+}
+
+// Sends activation to a window that is not yet the active one; its default
+// handling of WM_ACTIVATE gives it the focus, as on Win32.
 void Activate(HWND hWnd)
 {
     if (g_layer.active == hWnd && WindowSlot(hWnd) >= 0)
@@ -68,8 +111,21 @@ void Activate(HWND hWnd)
     else
         CallProcedure(hWnd, WM_ACTIVATEAPP, TRUE, 0);
     CallProcedure(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
-    if (WindowSlot(hWnd) >= 0)
-        SetFocus(hWnd);
+}
+
+// A window on its way out first gives up activation and focus; with no other
+// window of the program to take them, the program is deactivated too.
+void Deactivate(HWND hWnd)
+{
+    if (g_layer.active == hWnd) {
+        g_layer.active = nullptr;
+        CallProcedure(hWnd, WM_ACTIVATE, WA_INACTIVE, 0);
+        CallProcedure(hWnd, WM_ACTIVATEAPP, FALSE, 0);
+    }
+    if (g_layer.focus == hWnd) {
+        g_layer.focus = nullptr;
+        CallProcedure(hWnd, WM_KILLFOCUS, 0, 0);
+    }
 }
 
 } // namespace
@@ -100,7 +156,7 @@ bool CreateSdlWindow(int slot, bool withGL)
 {
     WindowRecord& window = g_layer.windows[slot];
     Uint32 flags = SdlFlagsOf(window) | (withGL ? SDL_WINDOW_OPENGL : 0);
-    bool fullscreen = g_layer.fullscreenPending && (window.style & WS_POPUP);
+    bool fullscreen = g_layer.modeInForce && (window.style & WS_POPUP);
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN;
     RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
@@ -111,13 +167,61 @@ bool CreateSdlWindow(int slot, bool withGL)
     if (!sdlWindow)
         return false;
     if (fullscreen)
-        SDL_SetWindowDisplayMode(sdlWindow, &g_layer.pendingMode);
+        SDL_SetWindowDisplayMode(sdlWindow, &g_layer.modeSdl);
     window.sdlWindow = sdlWindow;
     window.sdlHasGL = withGL;
     MarkPumpDue();
     if (window.visible)
         SDL_ShowWindow(sdlWindow);
     return true;
+}
+
+void MinimizeWindow(HWND hWnd, bool askSdl)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || g_layer.windows[slot].minimized)
+        return;
+    if (g_layer.focus == hWnd) {
+        g_layer.focus = nullptr;
+        CallProcedure(hWnd, WM_KILLFOCUS, 0, 0);
+    }
+    if ((slot = WindowSlot(hWnd)) < 0)
+        return;
+    WindowRecord& window = g_layer.windows[slot];
+    window.minimized = true;
+    window.lastSizeWidth = 0;
+    window.lastSizeHeight = 0;
+    if (askSdl && window.sdlWindow) {
+        SDL_MinimizeWindow(window.sdlWindow);
+        MarkPumpDue();
+    }
+    CallProcedure(hWnd, WM_MOVE, 0, MAKELPARAM(kMinimizedPosition, kMinimizedPosition));
+    CallProcedure(hWnd, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+}
+
+void RestoreWindow(HWND hWnd, bool askSdl)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || !g_layer.windows[slot].minimized)
+        return;
+    WindowRecord& window = g_layer.windows[slot];
+    window.minimized = false;
+    window.lastSizeWidth = window.clientWidth;
+    window.lastSizeHeight = window.clientHeight;
+    if (askSdl && window.sdlWindow) {
+        SDL_RestoreWindow(window.sdlWindow);
+        MarkPumpDue();
+    }
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    LPARAM origin = MAKELPARAM(window.outer.left + insets.left, window.outer.top + insets.top);
+    LPARAM size = MAKELPARAM(window.clientWidth, window.clientHeight);
+    CallProcedure(hWnd, WM_MOVE, 0, origin);
+    CallProcedure(hWnd, WM_SIZE, SIZE_RESTORED, size);
+    // Restored, the active window takes the focus back and is told it is active.
+    if (WindowSlot(hWnd) >= 0 && g_layer.active == hWnd) {
+        SetFocus(hWnd);
+        CallProcedure(hWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    }
 }
 
 void DestroySdlWindow(int slot)
@@ -220,12 +324,12 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window.generation = generation;
     window.classSlot = classSlot;
     window.proc = g_layer.classes[classSlot].proc;
-    window.style = dwStyle;
-    window.exStyle = dwExStyle;
+    window.style = TopLevelStyle(dwStyle) & ~(WS_VISIBLE | WS_MINIMIZE);
+    window.exStyle = TopLevelExStyle(window.style, dwExStyle);
     window.hasMenu = hMenu != nullptr;
     CopyText(window.title, sizeof window.title, lpWindowName);
     window.outer = RECT{X, Y, X + (nWidth > 0 ? nWidth : 0), Y + (nHeight > 0 ? nHeight : 0)};
-    RECT insets = FrameInsets(dwStyle, dwExStyle, window.hasMenu);
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
     window.clientWidth = int(window.outer.right - window.outer.left - insets.left - insets.right);
     window.clientHeight = int(window.outer.bottom - window.outer.top - insets.top - insets.bottom);
     if (window.clientWidth < 0)
@@ -248,9 +352,6 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             window.title,
                             lpClassName,
                             dwExStyle};
-    int clientWidth = window.clientWidth;
-    int clientHeight = window.clientHeight;
-    LPARAM clientOrigin = MAKELPARAM(X + insets.left, Y + insets.top);
     // No reference to the record survives a procedure call: it may destroy the window.
     if (!CallProcedure(hWnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         if (WindowSlot(hWnd) >= 0)
@@ -263,8 +364,10 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         DestroyWindow(hWnd);
         return nullptr;
     }
-    CallProcedure(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
-    CallProcedure(hWnd, WM_MOVE, 0, clientOrigin);
+    // Popups and children hear their first size right away; an overlapped
+    // window only when it is first shown (so no context exists yet for a popup).
+    if (dwStyle & (WS_POPUP | WS_CHILD))
+        SendFirstSizeAndMove(hWnd);
     if (WindowSlot(hWnd) >= 0 && (dwStyle & WS_VISIBLE))
         ShowWindow(hWnd, SW_SHOW);
     return WindowSlot(hWnd) >= 0 ? hWnd : nullptr;
@@ -281,14 +384,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     if (g_layer.windows[slot].destroying)
         return TRUE;
     g_layer.windows[slot].destroying = true;
-    if (g_layer.focus == hWnd)
-        g_layer.focus = nullptr;
-    if (g_layer.active == hWnd)
-        g_layer.active = nullptr;
+    Deactivate(hWnd);
     CallProcedure(hWnd, WM_DESTROY, 0, 0);
     CallProcedure(hWnd, WM_NCDESTROY, 0, 0);
     // Nothing else frees a record while it is being destroyed.
     DestroySdlWindow(slot);
+    ReleaseCommonDCs(slot);
     DropPostedMessages(hWnd);
     g_layer.windows[slot].used = false;
     g_layer.windows[slot].destroying = false;
@@ -305,7 +406,9 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
     int slot = WindowSlot(hWnd);
     if (slot < 0 || !lpRect)
         return FALSE;
-    *lpRect = RECT{0, 0, g_layer.windows[slot].clientWidth, g_layer.windows[slot].clientHeight};
+    // A minimised window has no client area.
+    const WindowRecord& window = g_layer.windows[slot];
+    *lpRect = window.minimized ? RECT{0, 0, 0, 0} : RECT{0, 0, window.clientWidth, window.clientHeight};
     return TRUE;
 }
 
@@ -342,6 +445,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     CallProcedure(hWnd, WM_SHOWWINDOW, TRUE, 0);
     if (WindowSlot(hWnd) >= 0)
         Activate(hWnd);
+    SendFirstSizeAndMove(hWnd);
     return FALSE;
 }
 
@@ -349,6 +453,30 @@ BOOL WINAPI IsWindowVisible(HWND hWnd)
 {
     int slot = WindowSlot(hWnd);
     return slot >= 0 && g_layer.windows[slot].visible;
+}
+
+LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0)
+        return 0;
+    const WindowRecord& window = g_layer.windows[slot];
+    switch (nIndex) {
+    case GWL_STYLE:
+        return LONG(window.style | (window.visible ? WS_VISIBLE : 0) | (window.minimized ? WS_MINIMIZE : 0));
+    case GWL_EXSTYLE:
+        return LONG(window.exStyle);
+    default:
+        return 0;
+    }
+}
+
+DWORD WINAPI GetClassLongA(HWND hWnd, int nIndex)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || nIndex != GCL_STYLE)
+        return 0;
+    return g_layer.classes[g_layer.windows[slot].classSlot].style;
 }
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd)

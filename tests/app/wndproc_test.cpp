@@ -1,5 +1,5 @@
 // The demo's window procedure on a real window: size changes reach Resize (also
-// the one sent inside Create before any context exists), a close only posts the
+// the first one, which the first show sends inside Create), a close only posts the
 // quit, screen-saver commands are swallowed, everything else is defaulted.
 // Default handling is watched through the linker (--wrap=DefWindowProcA).
 #include "app.h"
@@ -79,6 +79,7 @@ struct SizeDuringCreate {
     bool contextCurrent;
     int width;
     int height;
+    GLint viewport[4];
 };
 SizeDuringCreate g_sizeDuringCreate;
 
@@ -91,6 +92,7 @@ LRESULT CALLBACK ProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
     LRESULT result = WndProc(hWnd, message, wParam, lParam);
     g_sizeDuringCreate.width = g_window->m_width;
     g_sizeDuringCreate.height = g_window->m_height;
+    glGetIntegerv(GL_VIEWPORT, g_sizeDuringCreate.viewport);
     return result;
 }
 
@@ -108,19 +110,46 @@ struct ProcCase {
 
 } // namespace
 
-TEST_F(WndProcTest, SizeMessageInsideCreateBeforeAnyContextOnlyRecordsTheSize)
+// The windowed window is made hidden, so its first WM_SIZE comes with the first
+// show, inside Create but with the context already current: Resize fits the
+// viewport right then. A full-screen popup hears its first WM_SIZE while it is
+// made, before any context exists: Resize only records the size, and Create
+// fits the viewport itself once the context is current.
+TEST_F(WndProcTest, FirstSizeMessageComesInsideCreateAndTheViewportFitsEitherWay)
 {
-    g_sizeDuringCreate = {false, false, 0, 0};
-    ASSERT_TRUE(g_window->Create("Tovik's Umbracast", 320, 200, 32, false, false, GetModuleHandleA(NULL), ProbeProc))
-        << g_window->ErrorText();
-    ASSERT_TRUE(g_sizeDuringCreate.seen) << "the platform sent no WM_SIZE during creation";
-    EXPECT_FALSE(g_sizeDuringCreate.contextCurrent) << "the WM_SIZE of interest comes before any context is current";
-    EXPECT_EQ(320, g_sizeDuringCreate.width);
-    EXPECT_EQ(200, g_sizeDuringCreate.height);
-    GLint viewport[4] = {-1, -1, -1, -1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(320, viewport[2]) << "Create did not fit the viewport once the context was current";
-    EXPECT_EQ(200, viewport[3]);
+    DEVMODEA screen = {};
+    screen.dmSize = sizeof screen;
+    ASSERT_TRUE(EnumDisplaySettingsA(NULL, ENUM_CURRENT_SETTINGS, &screen));
+    const struct {
+        const char* name;
+        bool fullscreen;
+        int width;
+        int height;
+    } cases[] = {
+        {"windowed", false, 320, 200},
+        {"full screen at the screen's size", true, int(screen.dmPelsWidth), int(screen.dmPelsHeight)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeamReset();
+        g_sizeDuringCreate = {false, false, 0, 0, {-1, -1, -1, -1}};
+        ASSERT_TRUE(g_window->Create("Tovik's Umbracast", c.width, c.height, 32, c.fullscreen, false,
+                                     GetModuleHandleA(NULL), ProbeProc))
+            << g_window->ErrorText();
+        ASSERT_TRUE(g_sizeDuringCreate.seen) << "the platform sent no WM_SIZE during creation";
+        EXPECT_EQ(!c.fullscreen, g_sizeDuringCreate.contextCurrent) << "a context was current at the first WM_SIZE";
+        EXPECT_EQ(c.width, g_sizeDuringCreate.width);
+        EXPECT_EQ(c.height, g_sizeDuringCreate.height);
+        if (!c.fullscreen) {
+            EXPECT_EQ(c.width, g_sizeDuringCreate.viewport[2]) << "Resize from the first WM_SIZE missed the context";
+            EXPECT_EQ(c.height, g_sizeDuringCreate.viewport[3]);
+        }
+        GLint viewport[4] = {-1, -1, -1, -1};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(c.width, viewport[2]);
+        EXPECT_EQ(c.height, viewport[3]);
+        g_window->Kill();
+    }
 }
 
 TEST_F(WndProcTest, HandlesSizeCloseAndScreenSaverAndDefaultsTheRest)
@@ -133,14 +162,12 @@ TEST_F(WndProcTest, HandlesSizeCloseAndScreenSaverAndDefaultsTheRest)
         {"screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, 0, 0, false, false, -1, -1},
         {"monitor power", WM_SYSCOMMAND, SC_MONITORPOWER, 2, 0, false, false, -1, -1},
         {"system close is defaulted, which sends WM_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0, 0, true, true, -1, -1},
+        {"system minimise is defaulted and minimises", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, true, false, 0, 1},
 #ifdef _WIN32
-        // Win32's default handling really minimises (its WM_SIZE reaches Resize),
-        // and reads WM_NCCREATE's lParam as a CREATESTRUCT: a message with no
-        // pointer stands in for it.
-        {"system minimise is defaulted", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, true, false, 0, 1},
+        // Win32's default handling reads WM_NCCREATE's lParam as a CREATESTRUCT:
+        // a message with no pointer stands in for it.
         {"other messages get the default result", WM_QUERYOPEN, 0, 0x1234, TRUE, true, false, -1, -1},
 #else
-        {"system minimise is defaulted", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, true, false, -1, -1},
         {"other messages get the default result", WM_NCCREATE, 0, 0x1234, TRUE, true, false, -1, -1},
 #endif
     };

@@ -90,6 +90,10 @@ UMBRACAST_SIGNATURE(TranslateMessage, BOOL(WINAPI*)(const MSG*));
 UMBRACAST_SIGNATURE(DispatchMessageA, LRESULT(WINAPI*)(const MSG*));
 UMBRACAST_SIGNATURE(PostQuitMessage, void(WINAPI*)(int));
 UMBRACAST_SIGNATURE(DefWindowProcA, LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM));
+// Tests read the display mode and the styles back through these.
+UMBRACAST_SIGNATURE(EnumDisplaySettingsA, BOOL(WINAPI*)(LPCSTR, DWORD, DEVMODEA*));
+UMBRACAST_SIGNATURE(GetWindowLongA, LONG(WINAPI*)(HWND, int));
+UMBRACAST_SIGNATURE(GetClassLongA, DWORD(WINAPI*)(HWND, int));
 #undef UMBRACAST_SIGNATURE
 
 // Records handed to the system whole.
@@ -152,5 +156,8 @@ static_assert(SC_CLOSE == 0xF060 && SC_SCREENSAVE == 0xF140 && SC_MONITORPOWER =
               "system command numbers (their low four bits are free for the system)");
 static_assert(IDOK == 1 && IDYES == 6 && IDNO == 7, "message box answers");
 static_assert(DISP_CHANGE_SUCCESSFUL == 0 && PM_REMOVE == 1 && SW_SHOW == 5, "call results and flags");
+static_assert(ENUM_CURRENT_SETTINGS == DWORD(-1) && CDS_TEST == 2 && GWL_STYLE == -16 && GWL_EXSTYLE == -20 &&
+                  GCL_STYLE == -26,
+              "mode and style query indices");
 
 } // namespace

@@ -63,6 +63,16 @@ TEST_F(WindowTest, CreateLeavesShownWindowWithCurrentContextViewportAndDefaults)
     EXPECT_FALSE(window.m_multitextureReady);
     EXPECT_EQ(nullptr, window.m_glMultiTexCoord2fARB);
 
+    // Styles whose absence the user would only see on some systems: a private
+    // DC that keeps its pixel format, and GL drawing clipped to the window.
+    EXPECT_EQ(DWORD(CS_HREDRAW | CS_VREDRAW | CS_OWNDC), GetClassLongA(window.m_hWnd, GCL_STYLE));
+    const DWORD style = DWORD(GetWindowLongA(window.m_hWnd, GWL_STYLE));
+    const DWORD wanted = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE;
+    EXPECT_EQ(wanted, style & wanted) << std::hex << "style " << style;
+    const DWORD exWanted = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+    EXPECT_EQ(exWanted, DWORD(GetWindowLongA(window.m_hWnd, GWL_EXSTYLE)) & exWanted);
+    EXPECT_EQ(window.m_hDC, GetDC(window.m_hWnd)) << "a class DC of its own is the same every time";
+
     GLint viewport[4] = {-1, -1, -1, -1};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(0, viewport[0]);

@@ -5,17 +5,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-int CursorCounter()
-{
-    int counter = ShowCursor(TRUE);
-    ShowCursor(FALSE);
-    return counter - 1;
-}
-
-} // namespace
-
 TEST(FullscreenOnMatchingScreen, SwitchesAndComesBackWindowedAtTheLastResizedSize)
 {
     const char* display = std::getenv("UMBRACAST_DISPLAY_640");

@@ -1,5 +1,6 @@
 // Full-screen requests on a screen whose only mode is larger than asked: the
-// refusal boxes, windowed fallback, giving up, and switching modes by request.
+// refusal boxes, windowed fallback, giving up, and switching modes by request;
+// and at the screen's own size, where the depth asked for decides the mode.
 // Runs on the suite's 1280 x 1024 display.
 #include "window_fixture.h"
 
@@ -9,14 +10,6 @@ namespace {
 
 const char kRefusedText[] =
     "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
-
-// The display counter of the cursor, left as it was.
-int CursorCounter()
-{
-    int counter = ShowCursor(TRUE);
-    ShowCursor(FALSE);
-    return counter - 1;
-}
 
 void ExpectBox(const ShownBox& box, const char* text, const char* caption, UINT type)
 {
@@ -92,4 +85,61 @@ TEST_F(WindowTest, SetFullscreenRecreatesAtTheLastResizedSizeAndTitle)
     EXPECT_EQ(300, shown.height);
     EXPECT_EQ("Tovik's Umbracast", shown.title);
     EXPECT_EQ(1, SeamLive().windows);
+}
+
+// The mode, the hidden cursor and the popup style last exactly as long as the
+// window; a second Kill leaves the cursor counter alone, so the next full-screen
+// window still hides it.
+TEST_F(WindowTest, FullScreenHoldsModeAndCursorUntilKillAndASecondKillChangesNothing)
+{
+    const DEVMODEA desktop = CurrentDisplayMode();
+    const int width = int(desktop.dmPelsWidth);
+    const int height = int(desktop.dmPelsHeight);
+    const int cursor = CursorCounter();
+    GLContextWindow window;
+    ASSERT_TRUE(OpenWindow(window, "full screen", width, height, true, false, 16)) << window.ErrorText();
+    EXPECT_TRUE(m_boxes.empty()) << "the screen's own size at 16 bits was refused";
+    EXPECT_TRUE(window.m_fullscreen);
+    EXPECT_EQ(16u, CurrentDisplayMode().dmBitsPerPel) << "the mode in force";
+    EXPECT_EQ(cursor - 1, CursorCounter()) << "full screen did not hide the cursor";
+    const DWORD style = DWORD(GetWindowLongA(window.m_hWnd, GWL_STYLE));
+    const DWORD wanted = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE;
+    EXPECT_EQ(wanted, style & wanted) << std::hex << "style " << style;
+    EXPECT_EQ(DWORD(WS_EX_APPWINDOW), DWORD(GetWindowLongA(window.m_hWnd, GWL_EXSTYLE)) & WS_EX_APPWINDOW);
+
+    window.Kill();
+    EXPECT_EQ(desktop.dmBitsPerPel, CurrentDisplayMode().dmBitsPerPel) << "Kill left the full-screen mode in force";
+    EXPECT_EQ(cursor, CursorCounter()) << "Kill did not show the cursor again";
+    window.Kill();
+    EXPECT_EQ(cursor, CursorCounter()) << "the second Kill showed the cursor once more";
+    EXPECT_STREQ("", window.ErrorText());
+
+    ASSERT_TRUE(OpenWindow(window, "full screen again", width, height, true, false, 16)) << window.ErrorText();
+    EXPECT_EQ(cursor - 1, CursorCounter()) << "the next full-screen window left the cursor visible";
+    window.Kill();
+}
+
+// SetFullscreen asks for the object's own depth and, once it had the extension,
+// looks the extension up again (a look-up that fails then says so).
+TEST_F(WindowTest, SetFullscreenAsksForTheObjectsDepthAndLooksTheExtensionUpAgain)
+{
+    const DEVMODEA desktop = CurrentDisplayMode();
+    for (int bits : {16, 8}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        ResetPlatform();
+        GLContextWindow window;
+        ASSERT_TRUE(
+            OpenWindow(window, "switch", int(desktop.dmPelsWidth), int(desktop.dmPelsHeight), false, true, bits))
+            << window.ErrorText();
+        ASSERT_TRUE(window.SetFullscreen(true)) << window.ErrorText();
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(DWORD(bits), CurrentDisplayMode().dmBitsPerPel);
+        ASSERT_TRUE(window.SetFullscreen(false)) << window.ErrorText();
+        EXPECT_EQ(desktop.dmBitsPerPel, CurrentDisplayMode().dmBitsPerPel);
+
+        SeamFailCall("wglGetProcAddress");
+        EXPECT_FALSE(window.SetFullscreen(true));
+        EXPECT_STREQ("Could not init extensinos", window.ErrorText()) << "the extension was not looked up again";
+        window.Kill();
+    }
 }

@@ -1,6 +1,5 @@
 // Teardown: every step runs even after an earlier one failed, the text left is
-// that of the last failing step, and a second Kill hands no released handle
-// back to the platform.
+// that of the last failing step, and a second Kill changes nothing.
 #include "window_fixture.h"
 
 #include <cstring>
@@ -74,27 +73,23 @@ TEST_F(WindowTest, KillWithoutFailuresLeavesTheTextAsItWas)
     EXPECT_EQ(0, live.windows + live.dcs + live.contexts + live.classes) << "something outlived Kill";
 }
 
-// Once a release succeeded the handle is gone; passing it again would make the
-// platform fail the call, and that failure would show in the text.
-TEST_F(WindowTest, SecondKillPassesNoReleasedHandleAgain)
+// A second Kill finds nothing left to give back: it hands no released handle
+// to the platform, does not unregister the class again and so reports nothing,
+// and keeps the instance that SetFullscreen hands on.
+TEST_F(WindowTest, SecondKillChangesNothingAndReportsNothing)
 {
     GLContextWindow window;
     ASSERT_TRUE(OpenWindow(window, "kill", 320, 200)) << window.ErrorText();
+    HINSTANCE instance = window.m_hInstance;
     window.Kill();
+    ASSERT_STREQ("", window.ErrorText());
+
+    window.Kill();
+    EXPECT_STREQ("", window.ErrorText()) << "the second Kill reported a failure";
+    EXPECT_EQ(instance, window.m_hInstance);
     EXPECT_EQ(nullptr, window.m_hDC);
     EXPECT_EQ(nullptr, window.m_hWnd);
     EXPECT_EQ(nullptr, window.m_hRC);
-
-    // Register the class again so that the second unregistration succeeds and
-    // any other failure of the second Kill stays visible.
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = TestWndProc;
-    windowClass.hInstance = GetModuleHandleA(NULL);
-    windowClass.lpszClassName = "OpenGL";
-    ASSERT_NE(0, RegisterClassA(&windowClass));
-    window.m_errorText[0] = '\0';
-
-    window.Kill();
-    EXPECT_STREQ("", window.ErrorText()) << "the second Kill handed a released handle to the platform";
-    EXPECT_EQ(0, SeamLive().classes);
+    SeamLiveObjects live = SeamLive();
+    EXPECT_EQ(0, live.windows + live.dcs + live.contexts + live.classes);
 }

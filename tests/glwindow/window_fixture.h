@@ -11,6 +11,7 @@
 #endif
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,24 @@ protected:
     std::vector<ShownBox> m_boxes;
     int m_answer = IDNO;
 };
+
+// The display counter of the cursor, left as it was.
+inline int CursorCounter()
+{
+    int counter = ShowCursor(TRUE);
+    ShowCursor(FALSE);
+    return counter - 1;
+}
+
+// The display mode in force, as the system reports it.
+inline DEVMODEA CurrentDisplayMode()
+{
+    DEVMODEA mode;
+    std::memset(&mode, 0, sizeof mode);
+    mode.dmSize = sizeof mode;
+    EXPECT_TRUE(EnumDisplaySettingsA(NULL, ENUM_CURRENT_SETTINGS, &mode));
+    return mode;
+}
 
 // Client size and full-screen flag as the platform holds them, not as the object thinks.
 struct PlatformWindow {

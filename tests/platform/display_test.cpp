@@ -1,22 +1,42 @@
-// Display modes on a screen of one mode (Xvfb): only an exact size is
-// granted, the descriptor's size is checked, restoring always succeeds; and
-// the cursor's display counter.
+// Display modes on a screen of one mode (Xvfb): only an exact entry of the mode
+// list (its size at 32, 16 or 8 bits) is granted, dmFields says which fields
+// count, the descriptor's size is checked, a granted mode lasts until it is
+// ended; and the cursor's display counter.
 #include "platform_fixture.h"
 
 #ifndef _WIN32
 #include <SDL.h>
 #endif
 
+#include <vector>
+
 namespace {
 
-DEVMODEA Mode(int width, int height, WORD size = 148)
+DEVMODEA Mode(int width, int height, WORD size = 148, DWORD bits = 32,
+              DWORD fields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT)
 {
     DEVMODEA mode = {};
     mode.dmSize = size;
     mode.dmPelsWidth = DWORD(width);
     mode.dmPelsHeight = DWORD(height);
-    mode.dmBitsPerPel = 32;
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmBitsPerPel = bits;
+    mode.dmFields = fields;
+    return mode;
+}
+
+DEVMODEA Enumerated(DWORD index, BOOL* found)
+{
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    *found = EnumDisplaySettingsA(NULL, index, &mode);
+    return mode;
+}
+
+DEVMODEA CurrentMode()
+{
+    BOOL found = FALSE;
+    DEVMODEA mode = Enumerated(ENUM_CURRENT_SETTINGS, &found);
+    EXPECT_TRUE(found) << "no current display mode";
     return mode;
 }
 
@@ -43,11 +63,20 @@ TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
         {"a smaller mode the screen lacks", Mode(desktop.w / 2, desktop.h / 2), DISP_CHANGE_BADMODE},
         {"one pixel narrower", Mode(desktop.w - 1, desktop.h), DISP_CHANGE_BADMODE},
         {"a record of unknown size", Mode(desktop.w, desktop.h, 100), DISP_CHANGE_BADMODE},
+        {"16 bits", Mode(desktop.w, desktop.h, 148, 16), DISP_CHANGE_SUCCESSFUL},
+        {"8 bits", Mode(desktop.w, desktop.h, 148, 8), DISP_CHANGE_SUCCESSFUL},
+        {"24 bits, the X depth, is not listed", Mode(desktop.w, desktop.h, 148, 24), DISP_CHANGE_BADMODE},
+        {"17 bits", Mode(desktop.w, desktop.h, 148, 17), DISP_CHANGE_BADMODE},
+        {"a depth dmFields leaves out does not count",
+         Mode(desktop.w, desktop.h, 148, 17, DM_PELSWIDTH | DM_PELSHEIGHT), DISP_CHANGE_SUCCESSFUL},
+        {"a wrong height that dmFields names counts", Mode(desktop.w, desktop.h / 2, 148, 32, DM_PELSHEIGHT),
+         DISP_CHANGE_BADMODE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DEVMODEA mode = c.mode;
         EXPECT_EQ(c.expected, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));
+        EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(NULL, 0));
     }
     EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(NULL, 0));
 
@@ -68,6 +97,38 @@ TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
 #else
     EXPECT_FALSE(SDL_GetWindowFlags(SDL_GetWindowFromID(SeamSdlWindowId(hWnd))) & SDL_WINDOW_FULLSCREEN);
 #endif
+}
+
+// What a caller can see of the mode: the list, and the current entry, which
+// names a granted mode until ChangeDisplaySettingsA(NULL, 0), whatever else
+// happens meanwhile (a Kill that forgets to end it leaves it in force).
+TEST_F(PlatformTest, ModeListHasTheScreensSizeAt32_16_8BitsAndAGrantedModeLastsUntilEnded)
+{
+    const DEVMODEA desktop = CurrentMode();
+    EXPECT_EQ(32u, desktop.dmBitsPerPel) << "Win32 reports a 24-bit-deep screen as 32 bits";
+    std::vector<DWORD> depths;
+    BOOL found = TRUE;
+    for (DWORD index = 0; found && index < 1000; ++index) {
+        DEVMODEA mode = Enumerated(index, &found);
+        if (found && mode.dmPelsWidth == desktop.dmPelsWidth && mode.dmPelsHeight == desktop.dmPelsHeight)
+            depths.push_back(mode.dmBitsPerPel);
+    }
+    EXPECT_FALSE(found) << "the mode list does not end";
+    EXPECT_EQ((std::vector<DWORD>{32, 16, 8}), depths) << "depths listed at the screen's size";
+
+    DEVMODEA wanted = Mode(int(desktop.dmPelsWidth), int(desktop.dmPelsHeight), 148, 16);
+    ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&wanted, CDS_TEST));
+    EXPECT_EQ(32u, CurrentMode().dmBitsPerPel) << "a tested mode came into force";
+    ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&wanted, CDS_FULLSCREEN));
+    EXPECT_EQ(16u, CurrentMode().dmBitsPerPel);
+    HWND hWnd = MakeWindow(64, 48, WS_POPUP, WS_EX_APPWINDOW);
+    ASSERT_NE(nullptr, hWnd);
+    ShowWindow(hWnd, SW_SHOW);
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    EXPECT_EQ(16u, CurrentMode().dmBitsPerPel) << "the mode ended with a window, not when asked";
+    EXPECT_EQ(desktop.dmPelsWidth, CurrentMode().dmPelsWidth);
+    EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(NULL, 0));
+    EXPECT_EQ(32u, CurrentMode().dmBitsPerPel) << "ending the mode did not bring the screen's own back";
 }
 
 TEST_F(PlatformTest, CursorShowsWhileItsCounterIsNotNegative)

@@ -78,6 +78,39 @@ TEST_F(PlatformTest, DeviceContextIsPrivateAndAContextNeedsAPixelFormat)
     EXPECT_EQ(0, SeamLive().dcs);
 }
 
+// Without CS_OWNDC every GetDC hands out another common DC, each released on
+// its own; the pixel format set through one is the window's, so another DC of
+// the window sees it and can carry a context.
+TEST_F(PlatformTest, WithoutCsOwnDcEachGetDcIsAnotherDcOfTheSameWindow)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.lpszClassName = "CommonDC";
+    ASSERT_NE(0, RegisterClassA(&windowClass));
+    HWND hWnd = CreateWindowExA(0, "CommonDC", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+    ASSERT_NE(nullptr, hWnd);
+    HDC first = GetDC(hWnd);
+    HDC second = GetDC(hWnd);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second) << "a window without CS_OWNDC handed out one private DC";
+    EXPECT_EQ(2, SeamLive().dcs);
+
+    PIXELFORMATDESCRIPTOR pfd = TestPixelFormat();
+    ASSERT_TRUE(SetPixelFormat(first, ChoosePixelFormat(first, &pfd), &pfd));
+    EXPECT_EQ(GetPixelFormat(first), GetPixelFormat(second)) << "the pixel format did not stay with the window";
+    HGLRC hRC = wglCreateContext(second);
+    ASSERT_NE(nullptr, hRC);
+    EXPECT_TRUE(wglMakeCurrent(second, hRC));
+    EXPECT_TRUE(wglMakeCurrent(NULL, NULL));
+    EXPECT_TRUE(wglDeleteContext(hRC));
+    EXPECT_EQ(1, ReleaseDC(hWnd, first));
+    EXPECT_EQ(1, ReleaseDC(hWnd, second));
+    EXPECT_EQ(0, SeamLive().dcs);
+}
+
 TEST_F(PlatformTest, CreatingAContextLeavesTheCurrentOneCurrent)
 {
     HWND hWnd;
@@ -94,8 +127,10 @@ TEST_F(PlatformTest, CreatingAContextLeavesTheCurrentOneCurrent)
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_EQ(1.0f, clear[1]) << "GL talks to another context than the one reported current";
 
-    // Without anything current, creating one still makes nothing current.
+    // Without anything current, creating one still makes nothing current; and
+    // releasing again fails, as on Windows.
     ASSERT_TRUE(wglMakeCurrent(NULL, NULL));
+    EXPECT_FALSE(wglMakeCurrent(NULL, NULL)) << "released a context when none was current";
     HGLRC third = wglCreateContext(hDC);
     ASSERT_NE(nullptr, third);
     EXPECT_EQ(nullptr, wglGetCurrentContext());

@@ -104,7 +104,9 @@ TEST_F(PlatformTest, PostedMessagesComeOutInOrderAndTheQuitLast)
     EXPECT_EQ(UINT(WM_USER + 9), g_received[0].message);
 }
 
-TEST_F(PlatformTest, AQuitPostedWhileHandlingAnEventComesInTheSamePeek)
+// A close request from the window system is posted as WM_SYSCOMMAND(SC_CLOSE),
+// as Win32 posts it; the quit its handling posts comes with the next peek.
+TEST_F(PlatformTest, ACloseRequestIsPostedAndTheQuitItLeadsToComesNext)
 {
     HWND hWnd = MakeWindow();
     ASSERT_NE(nullptr, hWnd);
@@ -122,6 +124,11 @@ TEST_F(PlatformTest, AQuitPostedWhileHandlingAnEventComesInTheSamePeek)
 
     PushWindowEvent(hWnd, SDL_WINDOWEVENT_CLOSE);
     MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) << "the close request was not posted";
+    EXPECT_EQ(UINT(WM_SYSCOMMAND), msg.message) << "got " << MessageName(msg.message);
+    EXPECT_EQ(hWnd, msg.hwnd);
+    EXPECT_TRUE(g_received.empty()) << "the close request was sent before it was dispatched";
+    DispatchMessageA(&msg);
     ASSERT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) << "the close did not end in a quit";
     EXPECT_EQ(UINT(WM_QUIT), msg.message) << "got " << MessageName(msg.message);
     EXPECT_EQ(0u, msg.wParam);
@@ -143,9 +150,12 @@ TEST_F(PlatformTest, ACloseLeftToDefaultHandlingDestroysTheWindowWithoutAQuit)
 
     PushWindowEvent(hWnd, SDL_WINDOWEVENT_CLOSE);
     std::vector<MSG> taken = Drain();
+    ASSERT_EQ(1u, taken.size()) << "one close request posted";
+    DispatchMessageA(&taken[0]);
     std::vector<std::string> expected = {"WM_SYSCOMMAND", "WM_CLOSE", "WM_DESTROY", "WM_NCDESTROY"};
     EXPECT_EQ(expected, ReceivedNames({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(IsWindow(hWnd));
+    taken = Drain();
     EXPECT_TRUE(taken.empty()) << "the destruction posted " << MessageName(taken.empty() ? 0 : taken[0].message);
 }
 

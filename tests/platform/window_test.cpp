@@ -23,20 +23,22 @@ const StyleCase kStyles[] = {
 
 } // namespace
 
-TEST_F(PlatformTest, CreationSendsItsMessagesInOrderAndKeepsTheAdjustedClientSize)
+// An overlapped window made without WS_VISIBLE hears only WM_NCCREATE and
+// WM_CREATE while it is made; its first WM_SIZE (the client size) and WM_MOVE
+// come with its first show. A popup hears them at once, inside the creation.
+TEST_F(PlatformTest, CreationSendsOnlyCreateMessagesAndTheFirstShowSendsTheClientSize)
 {
     for (const StyleCase& c : kStyles) {
         SCOPED_TRACE(c.name);
+        const bool popup = (c.style & WS_POPUP) != 0;
         g_received.clear();
         HWND hWnd = MakeWindow(640, 480, c.style, c.exStyle);
         ASSERT_NE(nullptr, hWnd);
-
-        std::vector<std::string> expected = {"WM_NCCREATE", "WM_CREATE", "WM_SIZE", "WM_MOVE"};
-        EXPECT_EQ(expected, ReceivedNames());
-        ASSERT_EQ(4u, g_received.size());
-        EXPECT_EQ(hWnd, g_received[2].hWnd) << "the procedure got a different handle than CreateWindowExA returned";
-        EXPECT_EQ(640, LOWORD(g_received[2].lParam)) << "WM_SIZE width";
-        EXPECT_EQ(480, HIWORD(g_received[2].lParam)) << "WM_SIZE height";
+        std::vector<std::string> created = {"WM_NCCREATE", "WM_CREATE"};
+        if (popup)
+            created.insert(created.end(), {"WM_SIZE", "WM_MOVE"});
+        EXPECT_EQ(created, ReceivedNames());
+        std::vector<Received> sizing = g_received;
 
         RECT client = {};
         ASSERT_TRUE(GetClientRect(hWnd, &client));
@@ -57,6 +59,55 @@ TEST_F(PlatformTest, CreationSendsItsMessagesInOrderAndKeepsTheAdjustedClientSiz
 #endif
         EXPECT_EQ(640, width);
         EXPECT_EQ(480, height);
+
+        g_received.clear();
+        ShowWindow(hWnd, SW_SHOW);
+        std::vector<std::string> shown;
+        if (!popup)
+            shown = {"WM_SIZE", "WM_MOVE"};
+        EXPECT_EQ(shown, ReceivedNames({WM_SIZE, WM_MOVE}));
+        sizing.insert(sizing.end(), g_received.begin(), g_received.end());
+        for (const Received& r : sizing) {
+            if (r.message != WM_SIZE)
+                continue;
+            EXPECT_EQ(hWnd, r.hWnd) << "the procedure got a different handle than CreateWindowExA returned";
+            EXPECT_EQ(WPARAM(SIZE_RESTORED), r.wParam);
+            EXPECT_EQ(640, LOWORD(r.lParam)) << "WM_SIZE width";
+            EXPECT_EQ(480, HIWORD(r.lParam)) << "WM_SIZE height";
+        }
+        EXPECT_TRUE(DestroyWindow(hWnd));
+    }
+}
+
+// What GetWindowLongA and GetClassLongA report: the styles asked for, plus what
+// Win32 gives every top-level window (clipping against siblings; a caption for
+// one that is not a popup; the raised edge for one with a frame, and only then)
+// and what the window's state adds (visible).
+TEST_F(PlatformTest, StylesAreReportedAsWin32StoresThem)
+{
+    const struct {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        DWORD reported;
+        DWORD exReported;
+    } cases[] = {
+        {"overlapped window clipping children", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_APPWINDOW,
+         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE},
+        {"popup asking for a raised edge", WS_POPUP, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, WS_POPUP | WS_CLIPSIBLINGS,
+         WS_EX_APPWINDOW},
+        {"bare overlapped window", WS_OVERLAPPED, WS_EX_APPWINDOW, WS_CAPTION | WS_CLIPSIBLINGS,
+         WS_EX_APPWINDOW | WS_EX_WINDOWEDGE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hWnd = CreateWindowExA(c.exStyle, "Test", "t", c.style, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+        ASSERT_NE(nullptr, hWnd);
+        EXPECT_EQ(c.reported, DWORD(GetWindowLongA(hWnd, GWL_STYLE))) << std::hex << "style";
+        EXPECT_EQ(c.exReported, DWORD(GetWindowLongA(hWnd, GWL_EXSTYLE))) << std::hex << "extended style";
+        EXPECT_EQ(DWORD(CS_HREDRAW | CS_VREDRAW | CS_OWNDC), GetClassLongA(hWnd, GCL_STYLE));
+        ShowWindow(hWnd, SW_SHOW);
+        EXPECT_EQ(c.reported | WS_VISIBLE, DWORD(GetWindowLongA(hWnd, GWL_STYLE))) << std::hex << "shown";
         EXPECT_TRUE(DestroyWindow(hWnd));
     }
 }
@@ -100,7 +151,8 @@ TEST_F(PlatformTest, ShowWindowReportsThePreviousVisibilityAndActivatesOnce)
     g_received.clear();
     EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW)) << "a hidden window was reported visible";
     EXPECT_TRUE(IsWindowVisible(hWnd));
-    std::vector<std::string> expected = {"WM_SHOWWINDOW", "WM_ACTIVATEAPP", "WM_ACTIVATE", "WM_SETFOCUS"};
+    std::vector<std::string> expected = {"WM_SHOWWINDOW", "WM_ACTIVATEAPP", "WM_ACTIVATE",
+                                         "WM_SETFOCUS",   "WM_SIZE",        "WM_MOVE"};
     EXPECT_EQ(expected, ReceivedNames());
 #ifndef _WIN32
     EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(SeamSdlWindowId(hWnd))) & SDL_WINDOW_SHOWN)
@@ -111,6 +163,53 @@ TEST_F(PlatformTest, ShowWindowReportsThePreviousVisibilityAndActivatesOnce)
     EXPECT_TRUE(ShowWindow(hWnd, SW_SHOW)) << "a visible window was reported hidden";
     EXPECT_TRUE(g_received.empty()) << "showing a shown window sent " << ReceivedNames().size() << " messages";
     EXPECT_EQ(hWnd, SetFocus(hWnd)) << "the shown window does not have the focus";
+}
+
+// A shown window minimised, restored and destroyed: the focus leaves before
+// the minimise and comes back before the reactivation; a destroyed active
+// window gives up activation and focus first.
+TEST_F(PlatformTest, MinimiseRestoreAndDestroyOfTheActiveWindowMoveFocusAndActivation)
+{
+    HWND hWnd = MakeWindow(320, 240);
+    ASSERT_NE(nullptr, hWnd);
+    ShowWindow(hWnd, SW_SHOW);
+    const std::vector<UINT> watched = {WM_SIZE,     WM_MOVE,      WM_ACTIVATE, WM_ACTIVATEAPP,
+                                       WM_SETFOCUS, WM_KILLFOCUS, WM_DESTROY,  WM_NCDESTROY};
+    const struct {
+        const char* name;
+        WPARAM command;
+        std::vector<std::string> messages;
+        bool minimised;
+    } steps[] = {
+        {"minimise", SC_MINIMIZE, {"WM_KILLFOCUS", "WM_MOVE", "WM_SIZE"}, true},
+        {"restore", SC_RESTORE, {"WM_MOVE", "WM_SIZE", "WM_SETFOCUS", "WM_ACTIVATE"}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        g_received.clear();
+        EXPECT_EQ(0, SendMessageA(hWnd, WM_SYSCOMMAND, step.command, 0));
+        EXPECT_EQ(step.messages, ReceivedNames(watched));
+        RECT client = {};
+        ASSERT_TRUE(GetClientRect(hWnd, &client));
+        EXPECT_EQ(step.minimised ? 0 : 320, client.right) << "client width";
+        EXPECT_EQ(step.minimised, (DWORD(GetWindowLongA(hWnd, GWL_STYLE)) & WS_MINIMIZE) != 0) << "WS_MINIMIZE";
+        EXPECT_EQ(step.minimised ? nullptr : hWnd, GetFocus());
+        for (const Received& r : g_received) {
+            if (r.message == WM_SIZE) {
+                EXPECT_EQ(WPARAM(step.minimised ? SIZE_MINIMIZED : SIZE_RESTORED), r.wParam);
+                EXPECT_EQ(step.minimised ? 0 : 320, LOWORD(r.lParam));
+            }
+        }
+    }
+
+    g_received.clear();
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    std::vector<std::string> destroyed = {"WM_ACTIVATE", "WM_ACTIVATEAPP", "WM_KILLFOCUS", "WM_DESTROY",
+                                          "WM_NCDESTROY"};
+    EXPECT_EQ(destroyed, ReceivedNames(watched));
+    ASSERT_FALSE(g_received.empty());
+    EXPECT_EQ(WPARAM(WA_INACTIVE), g_received[0].wParam);
+    EXPECT_EQ(nullptr, GetFocus());
 }
 
 TEST_F(PlatformTest, DestroyWindowSendsDestroyMessagesPostsNoQuitAndStalesTheHandle)
