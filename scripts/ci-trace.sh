@@ -31,28 +31,17 @@ out=$root/build-trace/traces
 rm -rf "$out"
 mkdir -p "$out"
 work=$(mktemp -d /tmp/umbracast-trace.XXXXXX)
-xvfb_pids=()
 cleanup() {
     if [ -d "$work/prefix" ]; then WINEPREFIX="$work/prefix" timeout 20 wineserver -k 2>/dev/null || true; fi
-    for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_xvfbs
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# An Xvfb on a display number it picks itself (no clash with other servers);
-# sets own_display to ":N".
-start_own_xvfb() {
-    local size=$1 fifo=$work/displayfd.$1 number=""
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
-    xvfb_pids+=($!)
-    read -r -t 30 number <"$fifo" || { echo "ci-trace: Xvfb $size did not start" >&2; exit 1; }
-    own_display=":$number"
-}
-start_own_xvfb 1280x1024
-desk_display=$own_display
-start_own_xvfb 640x480
-full_display=$own_display
+start_xvfb 1280x1024
+desk_display=$XVFB_DISPLAY
+start_xvfb 640x480
+full_display=$XVFB_DISPLAY
 echo "-- displays: $desk_display (1280 x 1024), $full_display (640 x 480)"
 
 # Waits until the trace has a line starting with $2 (or the probe ended).
@@ -102,15 +91,8 @@ run_probe ours-desk desk "$desk_display" "$probe"
 run_probe ours-full full "$full_display" "$probe"
 
 echo "-- under Wine (fresh prefix)"
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cp "$probe_exe" "$work/"
-DISPLAY=$desk_display timeout 120 wineboot -i >"$out/wineboot.log" 2>&1 || {
-    cat "$out/wineboot.log" >&2
-    echo "ci-trace: wineboot -i did not finish" >&2
-    exit 1
-}
-# Without a window manager Wine would wait 2 s for one on every DestroyWindow.
-DISPLAY=$desk_display timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+DISPLAY=$desk_display wine_prefix "$work/prefix" || exit 1
 run_probe win32-desk desk "$desk_display" wine trace_probe.exe
 # The prefix's server and desktop process keep the display they started on: end
 # them (this run's own wineserver, by its prefix) so the next run starts afresh.
