@@ -68,7 +68,10 @@ void BM_LoadBitmapFilePortable(benchmark::State& state)
     UseByteShuffle(true);
 }
 
-void BM_Floor(benchmark::State& state)
+// The floor loader, and with `pass` the cheapest pass that rewrites every byte
+// of the block in place after it: what any loader that converts in place after
+// one read costs at least.
+void RunFloor(benchmark::State& state, bool pass)
 {
     const std::string path = PathFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -77,29 +80,23 @@ void BM_Floor(benchmark::State& state)
             state.SkipWithError("the floor loader failed");
             break;
         }
-        benchmark::DoNotOptimize(bitmap.m_pixels);
-        std::free(bitmap.m_pixels);
-    }
-    ReportBytes(state);
-}
-
-// The floor and then the cheapest pass that rewrites every byte of the block
-// in place: what any loader that converts in place after one read costs at least.
-void BM_FloorInPlacePass(benchmark::State& state)
-{
-    const std::string path = PathFor(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        FloorBitmap bitmap = FloorLoadBitmap(path.c_str());
-        if (!bitmap.m_pixels) {
-            state.SkipWithError("the floor loader failed");
-            break;
-        }
-        InvertBytes(bitmap.m_pixels, bitmap.m_size);
+        if (pass)
+            InvertBytes(bitmap.m_pixels, bitmap.m_size);
         benchmark::DoNotOptimize(bitmap.m_pixels);
         benchmark::ClobberMemory();
         std::free(bitmap.m_pixels);
     }
     ReportBytes(state);
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    RunFloor(state, false);
+}
+
+void BM_FloorInPlacePass(benchmark::State& state)
+{
+    RunFloor(state, true);
 }
 
 void BM_StbiLoad(benchmark::State& state)
