@@ -6,7 +6,9 @@
 // string; a swap that refuses a window whose context is not current.
 // Faithful: the failure values and the calls' rules. Simplified: one pixel format
 // (index 1) whose real match is whatever the GL driver gives for the request;
-// CS_CLASSDC counts as CS_OWNDC; a released common DC fails every call.
+// CS_CLASSDC counts as CS_OWNDC; a released common DC fails every call; a
+// context left current by the destruction of its window is current in name
+// only (GL calls do nothing, as with no context).
 #include "layer.h"
 
 #include <cstdio>
@@ -75,6 +77,9 @@ void RestoreCurrent()
         SDL_GL_MakeCurrent(g_layer.windows[windowSlot].sdlWindow, g_layer.contexts[contextSlot].gl) == 0)
         return;
     SDL_GL_MakeCurrent(nullptr, nullptr);
+    // A context whose window was destroyed stays current for WGL, with nothing to draw on.
+    if (contextSlot >= 0 && windowSlot < 0)
+        return;
     g_layer.currentDC = nullptr;
     g_layer.currentRC = nullptr;
 }

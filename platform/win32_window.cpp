@@ -229,11 +229,9 @@ void DestroySdlWindow(int slot)
     WindowRecord& window = g_layer.windows[slot];
     if (!window.sdlWindow)
         return;
-    // SDL releases a context current on the window it destroys; follow it.
-    if (g_layer.currentRC && DCWindowSlot(g_layer.currentDC) == slot) {
-        g_layer.currentDC = nullptr;
-        g_layer.currentRC = nullptr;
-    }
+    // SDL releases a context current on the window it destroys; WGL keeps it
+    // current (with a DC that is gone) until the thread releases it, so the
+    // layer's record stays and only SDL's side is dropped.
     SDL_DestroyWindow(window.sdlWindow);
     MarkPumpDue();
     window.sdlWindow = nullptr;

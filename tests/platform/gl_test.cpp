@@ -135,10 +135,13 @@ TEST_F(PlatformTest, CreatingAContextLeavesTheCurrentOneCurrent)
     ASSERT_NE(nullptr, third);
     EXPECT_EQ(nullptr, wglGetCurrentContext());
 
-    // A failed activation leaves nothing current, as WGL does.
+    // A failed activation leaves nothing current, as WGL documents (Wine
+    // keeps the old context current instead).
     ASSERT_TRUE(wglMakeCurrent(hDC, hRC));
     EXPECT_FALSE(wglMakeCurrent(reinterpret_cast<HDC>(hWnd), second));
-    EXPECT_EQ(nullptr, wglGetCurrentContext()) << "a failed wglMakeCurrent kept the old context current";
+    if (!RunningOnWine()) {
+        EXPECT_EQ(nullptr, wglGetCurrentContext()) << "a failed wglMakeCurrent kept the old context current";
+    }
 
     ASSERT_TRUE(wglMakeCurrent(hDC, second));
     EXPECT_TRUE(wglDeleteContext(second)) << "deleting the current context failed";
@@ -217,14 +220,31 @@ TEST_F(PlatformTest, SwapNeedsTheWindowsContextCurrentAndShowsTheBackBufferToThe
 #endif
 }
 
-TEST_F(PlatformTest, DestroyingTheWindowUnderTheCurrentContextLeavesNothingCurrent)
+// The context belongs to the thread, not to the window: it stays current
+// after its window is destroyed, until it is released (which then succeeds,
+// so a shutdown that destroys the window first still releases cleanly).
+TEST_F(PlatformTest, DestroyingTheWindowUnderTheCurrentContextKeepsItCurrentUntilReleased)
 {
     HWND hWnd;
     HDC hDC;
     HGLRC hRC;
     ASSERT_TRUE(MakeGLWindow(&hWnd, &hDC, &hRC));
     ASSERT_TRUE(DestroyWindow(hWnd));
-    EXPECT_EQ(nullptr, wglGetCurrentContext());
+    EXPECT_EQ(hRC, wglGetCurrentContext()) << "destroying the window released its context";
     EXPECT_FALSE(SwapBuffers(hDC));
+
+    // Another context made meanwhile does not change that.
+    HWND otherWnd = MakeWindow();
+    ASSERT_NE(nullptr, otherWnd);
+    HDC otherDC = GetDC(otherWnd);
+    PIXELFORMATDESCRIPTOR pfd = TestPixelFormat();
+    ASSERT_TRUE(SetPixelFormat(otherDC, ChoosePixelFormat(otherDC, &pfd), &pfd));
+    HGLRC otherRC = wglCreateContext(otherDC);
+    ASSERT_NE(nullptr, otherRC);
+    EXPECT_EQ(hRC, wglGetCurrentContext()) << "wglCreateContext released the context of the destroyed window";
+
+    EXPECT_TRUE(wglMakeCurrent(NULL, NULL)) << "the context of the destroyed window could not be released";
+    EXPECT_EQ(nullptr, wglGetCurrentContext());
     EXPECT_TRUE(wglDeleteContext(hRC)) << "the context did not outlive its window";
+    EXPECT_TRUE(wglMakeCurrent(otherDC, otherRC)) << "the other window's context";
 }

@@ -10,9 +10,11 @@
 namespace {
 
 #ifdef _WIN32
-// On Win32 the same changes are made through the API itself: the close box's
-// WM_SYSCOMMAND sent to the window, a resize by SetWindowPos, minimise and
-// restore by ShowWindow. The names stand for the SDL events of the Linux run.
+// On Win32 the same changes are made through the API itself: a close request
+// posted as WM_SYSCOMMAND(SC_CLOSE), which is what the window system's close
+// request (WM_DELETE_WINDOW under Wine's X11 driver) turns into, a resize by
+// SetWindowPos, minimise and restore by ShowWindow. The names stand for the
+// SDL events of the Linux run.
 typedef unsigned char Uint8;
 enum : Uint8 {
     SDL_WINDOWEVENT_CLOSE = 1,
@@ -26,7 +28,7 @@ void PushWindowEvent(HWND hWnd, Uint8 kind, int data1 = 0, int data2 = 0)
     RECT outer = {0, 0, data1, data2};
     switch (kind) {
     case SDL_WINDOWEVENT_CLOSE:
-        SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(PostMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0));
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         ASSERT_TRUE(AdjustWindowRectEx(&outer, DWORD(GetWindowLongA(hWnd, GWL_STYLE)), FALSE,
@@ -55,13 +57,19 @@ void PushWindowEvent(HWND hWnd, Uint8 kind, int data1 = 0, int data2 = 0)
 }
 #endif
 
-// Takes every waiting message; the posted ones are returned, in order.
+// Takes every waiting message; the posted ones are returned, in order. Win32
+// makes up WM_PAINT for as long as a shown window is unpainted: that is no
+// posted message, and dispatching it lets default handling validate the window.
 std::vector<MSG> Drain()
 {
     std::vector<MSG> taken;
     MSG msg = {};
-    while (taken.size() < 100 && PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-        taken.push_back(msg);
+    for (int peeks = 0; peeks < 100 && PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE); ++peeks) {
+        if (msg.message == WM_PAINT)
+            DispatchMessageA(&msg);
+        else
+            taken.push_back(msg);
+    }
     return taken;
 }
 

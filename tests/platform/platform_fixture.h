@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,10 +64,35 @@ inline std::string MessageName(UINT message)
         return "WM_SYSCOMMAND";
     case WM_QUIT:
         return "WM_QUIT";
-    default:
-        return "0x" + std::to_string(message);
+    case WM_PAINT:
+        return "WM_PAINT";
+    default: {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%04X", message);
+        return hex;
+    }
     }
 }
+
+// Wine stands in for Windows in CI; the few places where it departs from what
+// Windows documents (see platform/README.md) check the documented behaviour
+// only on Windows itself and on our layer.
+inline bool RunningOnWine()
+{
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+// Every message the layer sends. Win32 sends more (size limits, non-client
+// area, position changes, painting, cursor, IME) that no caller here handles;
+// tests that compare whole sequences on both implementations compare these.
+inline const std::vector<UINT> kModelledMessages = {
+    WM_NCCREATE, WM_CREATE,    WM_SIZE,  WM_MOVE,       WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_ACTIVATE,
+    WM_SETFOCUS, WM_KILLFOCUS, WM_CLOSE, WM_SYSCOMMAND, WM_DESTROY,    WM_NCDESTROY};
 
 // The messages received, by name, optionally only those in `only`.
 inline std::vector<std::string> ReceivedNames(std::vector<UINT> only = {})

@@ -26,6 +26,8 @@ const StyleCase kStyles[] = {
 // An overlapped window made without WS_VISIBLE hears only WM_NCCREATE and
 // WM_CREATE while it is made; its first WM_SIZE (the client size) and WM_MOVE
 // come with its first show. A popup hears them at once, inside the creation.
+// (Win32 also sends size-limit and non-client messages that the layer does not
+// model and no caller here handles: only the modelled ones are compared.)
 TEST_F(PlatformTest, CreationSendsOnlyCreateMessagesAndTheFirstShowSendsTheClientSize)
 {
     for (const StyleCase& c : kStyles) {
@@ -37,7 +39,7 @@ TEST_F(PlatformTest, CreationSendsOnlyCreateMessagesAndTheFirstShowSendsTheClien
         std::vector<std::string> created = {"WM_NCCREATE", "WM_CREATE"};
         if (popup)
             created.insert(created.end(), {"WM_SIZE", "WM_MOVE"});
-        EXPECT_EQ(created, ReceivedNames());
+        EXPECT_EQ(created, ReceivedNames(kModelledMessages));
         std::vector<Received> sizing = g_received;
 
         RECT client = {};
@@ -144,6 +146,8 @@ TEST_F(PlatformTest, RefusedCreationMessagesLeaveNoWindow)
     }
 }
 
+// The first show, in the order the modelled messages come (Win32 sends
+// position-change, non-client, erase and cursor messages among them too).
 TEST_F(PlatformTest, ShowWindowReportsThePreviousVisibilityAndActivatesOnce)
 {
     HWND hWnd = MakeWindow();
@@ -153,7 +157,7 @@ TEST_F(PlatformTest, ShowWindowReportsThePreviousVisibilityAndActivatesOnce)
     EXPECT_TRUE(IsWindowVisible(hWnd));
     std::vector<std::string> expected = {"WM_SHOWWINDOW", "WM_ACTIVATEAPP", "WM_ACTIVATE",
                                          "WM_SETFOCUS",   "WM_SIZE",        "WM_MOVE"};
-    EXPECT_EQ(expected, ReceivedNames());
+    EXPECT_EQ(expected, ReceivedNames(kModelledMessages));
 #ifndef _WIN32
     EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(SeamSdlWindowId(hWnd))) & SDL_WINDOW_SHOWN)
         << "the SDL window was not mapped";
