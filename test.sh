@@ -10,8 +10,9 @@ cd "$(dirname "$0")"
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_TEST_PACKAGES
 
 build_dir=${BUILD_DIR:-build}
+# UMBRACAST_TESTS on by name: ./run.sh shares build/ and switches the suite off there.
 # shellcheck disable=SC2086
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} ${CMAKE_ARGS:-} >/dev/null
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} -DUMBRACAST_TESTS=ON ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 
 trap stop_xvfbs EXIT
@@ -27,4 +28,4 @@ fi
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 120 "$@"
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 120 "$@"
