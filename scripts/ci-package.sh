@@ -201,16 +201,10 @@ show() {
     fi
     [ "$differ" = 0 ] || fail "$file: $differ pixels of the client area's $crop differ from the file's own pixels"
     echo "   $file: window $window (${width}x$height), $crop of its client area shows the file pixel for pixel"
-    # Wine once left a first close request unanswered in the demo's smoke run.
-    for _ in 1 2 3; do
-        "$work/xwindow" close "$caption" || fail "$file: could not send the close request"
-        for _ in $(seq 1 50); do
-            kill -0 "$viewer_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -0 "$viewer_pid" 2>/dev/null || break
-    done
-    if kill -0 "$viewer_pid" 2>/dev/null; then fail "$file: the viewer did not end on WM_DELETE_WINDOW"; fi
+    closed=0
+    close_until_gone "$viewer_pid" "$work/xwindow" close "$caption" || closed=$?
+    [ "$closed" != 2 ] || fail "$file: could not send the close request"
+    [ "$closed" = 0 ] || fail "$file: the viewer did not end on WM_DELETE_WINDOW"
     status=0
     wait "$viewer_pid" || status=$?
     viewer_pid=""

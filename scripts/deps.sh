@@ -60,6 +60,28 @@ stop_xvfbs() {
     UMBRACAST_XVFB_PIDS=""
 }
 
+# Sends a close request (the command COMMAND...) until process PID has ended:
+# up to three requests, each followed by up to 5 s of waiting, because Wine once
+# left a first close request unanswered (cause not found). Returns 0 once PID is
+# gone, with CLOSE_ATTEMPT set to the request that ended it; 1 if it outlived
+# all three; 2 if the command itself failed. usage: close_until_gone PID COMMAND...
+close_until_gone() {
+    local pid=$1 attempt i
+    shift
+    for attempt in 1 2 3; do
+        "$@" || return 2
+        for i in $(seq 1 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if ! kill -0 "$pid" 2>/dev/null; then
+            CLOSE_ATTEMPT=$attempt
+            return 0
+        fi
+    done
+    return 1
+}
+
 # Makes a fresh Wine prefix in DIR and exports WINEPREFIX (and a quiet Wine) for
 # it, set for windows on an X server without a window manager. On failure it
 # prints why and returns 1. usage: wine_prefix DIR

@@ -225,24 +225,14 @@ for text in failed:
 sys.exit(1 if failed else 0)
 EOF
 
-# Once in our trials Wine left the first close request unanswered (cause not
-# found), so ask again a few times before calling it a hang.
-status=""
-for attempt in 1 2 3; do
-    "$work/xwin" close "$window" || fail "could not send the close request"
-    for _ in $(seq 1 25); do
-        kill -0 "$demo_pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    if ! kill -0 "$demo_pid" 2>/dev/null; then
-        status=0
-        wait "$demo_pid" || status=$?
-        demo_pid=""
-        [ "$attempt" -eq 1 ] || echo "windows-smoke: the window closed on request $attempt"
-        break
-    fi
-done
-[ -n "$status" ] || fail "umbracast.exe did not end after three close requests"
+closed=0
+close_until_gone "$demo_pid" "$work/xwin" close "$window" || closed=$?
+[ "$closed" != 2 ] || fail "could not send the close request"
+[ "$closed" = 0 ] || fail "umbracast.exe did not end after three close requests"
+[ "$CLOSE_ATTEMPT" -eq 1 ] || echo "windows-smoke: the window closed on request $CLOSE_ATTEMPT"
+status=0
+wait "$demo_pid" || status=$?
+demo_pid=""
 [ "$status" -eq 0 ] || {
     cat "$work/demo.log" >&2
     fail "umbracast.exe ended with code $status, expected 0"
