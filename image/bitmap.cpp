@@ -62,8 +62,8 @@ bool SeekTo(std::FILE* file, std::uint64_t offset, int origin)
 #endif
 }
 
-// From the descriptor, not by seeking to the end: that would make the stream
-// read the file's tail and, on the way back, its head a second time.
+// From the descriptor, not by seeking to the end and back: the stream stays
+// where the headers left it, which is where most blocks begin.
 bool FileLength(std::FILE* file, std::uint64_t* length)
 {
 #ifdef _WIN32
