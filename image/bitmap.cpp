@@ -279,10 +279,10 @@ void WidenGroups(const unsigned char* __restrict source, unsigned char* __restri
     }
 }
 
-// Widens the red-green-blue block into `target` (rgbaSize bytes) and returns
-// how many bytes carry pixels. Rows with fill bytes are packed at 4 x width
-// and lose their fill; that never needs more than the group-wise size, because
-// the rows take at least 3 x width x rows bytes of the block.
+// Widens the red-green-blue block into `target` (rgbSize x 4 / 3 bytes) and
+// returns how many bytes carry pixels. Rows with fill bytes are packed at
+// 4 x width and lose their fill; that never needs more than the group-wise
+// size, because the rows take at least 3 x width x rows bytes of the block.
 std::size_t WidenBlock(const unsigned char* rgb, std::size_t rgbSize, const BITMAPINFOHEADER& header,
                        unsigned char* target)
 {
