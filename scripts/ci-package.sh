@@ -115,6 +115,13 @@ def Bmp(path, width, height, bits):
 
 Bmp(sys.argv[1] + "/small.bmp", 5, 3, 24)
 Bmp(sys.argv[1] + "/small32.bmp", 5, 3, 32)
+
+# 4097 x 4097, one grey: 48 MiB to read, but its power-of-two block takes 192 MiB.
+width = height = 4097
+stride = (3 * width + 3) // 4 * 4
+info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 2835, 2835, 0, 0)
+header = struct.pack("<2sIHHI", b"BM", 14 + 40 + stride * height, 0, 0, 14 + 40)
+open(sys.argv[1] + "/large.bmp", "wb").write(header + info + b"\x80" * (stride * height))
 PY
 head -c 1000 "$work/marble.bmp" >"$work/cut.bmp"
 echo "not a picture" >"$work/notes.txt"
@@ -157,6 +164,24 @@ int main(int argc, char** argv)
 }
 CPP
 c++ -O1 -o "$work/xwindow" -I tests/support "$work/xwindow.cpp" tests/support/x11_window.cpp -lX11
+
+# A machine short of memory, for one program: every request of 128 MiB or more fails.
+cat >"$work/short_of_memory.cpp" <<'CPP'
+#include <cerrno>
+#include <cstddef>
+
+extern "C" void* __libc_malloc(std::size_t size);
+
+extern "C" void* malloc(std::size_t size)
+{
+    if (size >= (std::size_t(128) << 20)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+CPP
+c++ -O1 -shared -fPIC -o "$work/short_of_memory.so" "$work/short_of_memory.cpp"
 
 # show FILE CROP SCALE PROGRAM...: runs PROGRAM FILE in the folder of the test
 # images, waits until the CROP rectangle of its 640 x 480 client area equals
@@ -248,6 +273,10 @@ missing.bmp|1|cannot open "missing.bmp"
 notes.txt|1|"notes.txt" is not a BMP file that can be read
 cut.bmp|1|"cut.bmp" is not a BMP file that can be read
 small32.bmp|1|"small32.bmp" is not a 24-bit, uncompressed, bottom-up BMP with all its pixels (5 x 3, 32 bits per pixel
+TABLE
+# Read, but too large to pad for GL on a machine short of memory: said, not a crash.
+refuse env LD_PRELOAD="$work/short_of_memory.so" "$viewer" <<'TABLE'
+large.bmp|1|there is not enough memory to show the image (4097 x 4097)
 TABLE
 
 step "a consumer that takes the source tree by add_subdirectory"

@@ -118,15 +118,19 @@ int PowerOfTwoAtLeast(int n)
 // The image in the corner of a power-of-two block, as OpenGL 1.1 wants it, its
 // last column and row repeated into the rest so that filtering at the edges
 // and smaller mipmap levels take no foreign colour. Rows padded to 4 bytes.
-std::vector<unsigned char> PadToPowerOfTwo(const unsigned char* pixels, int width, int height, int blockWidth,
+// Null when the memory is not there (a block of a huge image runs to gigabytes):
+// allocated with malloc, so running short is an answer, not an exception.
+unsigned char* PadToPowerOfTwo(const unsigned char* pixels, int width, int height, int blockWidth,
                                            int blockHeight)
 {
     const std::size_t rowBytes = (3 * std::size_t(width) + 3) / 4 * 4;
     const std::size_t blockRowBytes = (3 * std::size_t(blockWidth) + 3) / 4 * 4;
-    std::vector<unsigned char> block(blockRowBytes * std::size_t(blockHeight));
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(blockRowBytes * std::size_t(blockHeight)));
+    if (!block)
+        return nullptr;
     for (int y = 0; y < blockHeight; ++y) {
         const unsigned char* from = pixels + rowBytes * std::size_t(y < height ? y : height - 1);
-        unsigned char* to = block.data() + blockRowBytes * std::size_t(y);
+        unsigned char* to = block + blockRowBytes * std::size_t(y);
         std::memcpy(to, from, 3 * std::size_t(width));
         for (int x = width; x < blockWidth; ++x)
             std::memcpy(to + 3 * std::size_t(x), from + 3 * std::size_t(width - 1), 3);
@@ -146,7 +150,12 @@ bool UploadTexture(const BITMAPINFOHEADER& header, const unsigned char* pixels)
     }
     const int blockWidth = PowerOfTwoAtLeast(width);
     const int blockHeight = PowerOfTwoAtLeast(height);
-    std::vector<unsigned char> block = PadToPowerOfTwo(pixels, width, height, blockWidth, blockHeight);
+    unsigned char* block = PadToPowerOfTwo(pixels, width, height, blockWidth, blockHeight);
+    if (!block) {
+        Complain("there is not enough memory to show the image (" + std::to_string(width) + " x " +
+                 std::to_string(height) + ")");
+        return false;
+    }
 
     glGenTextures(1, &g_texture);
     glBindTexture(GL_TEXTURE_2D, g_texture);
@@ -158,7 +167,8 @@ bool UploadTexture(const BITMAPINFOHEADER& header, const unsigned char* pixels)
     // A power-of-two block is taken as it is; only one beyond GL's largest
     // texture is scaled down by GLU, evenly, so the corner stays in proportion.
     GLint status =
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, blockWidth, blockHeight, GL_RGB, GL_UNSIGNED_BYTE, block.data());
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, blockWidth, blockHeight, GL_RGB, GL_UNSIGNED_BYTE, block);
+    std::free(block);
     if (status != 0) {
         Complain(std::string("OpenGL cannot take the image: ") +
                  reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(status))));
