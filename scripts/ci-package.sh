@@ -26,11 +26,10 @@ jobs=$(nproc)
 work=$(mktemp -d /tmp/umbracast-package.XXXXXX)
 prefix=$work/prefix
 viewer_pid=""
-xvfb_pid=""
 cleanup() {
     if [ -n "$viewer_pid" ]; then kill "$viewer_pid" 2>/dev/null || true; fi
     if [ -d "$work/wine" ]; then WINEPREFIX="$work/wine" timeout 20 wineserver -k 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfbs
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -120,16 +119,8 @@ head -c 1000 "$work/marble.bmp" >"$work/cut.bmp"
 echo "not a picture" >"$work/notes.txt"
 
 step "start an Xvfb of our own"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    grep -q '[0-9]' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-display_number=$(tr -dc '0-9' <"$work/display")
-[ -n "$display_number" ] || fail "Xvfb named no display"
-export DISPLAY=:$display_number
+start_xvfb 1280x1024 || fail "Xvfb did not start"
+export DISPLAY=$XVFB_DISPLAY
 
 # The window finder and closer of the tests, as a small program.
 cat >"$work/xwindow.cpp" <<'CPP'
