@@ -174,23 +174,31 @@ show() {
         sleep 0.1
     done
     [ -n "$window" ] || fail "$file: no window titled \"$caption\""
-    # The first frames may not be presented yet: look a few times.
+    # The window can be found before it is mapped, and its first frames may
+    # not be presented yet: look a few times before judging.
+    local why="no screenshot of the window could be taken"
     for _ in $(seq 1 30); do
-        import -window "$window" "PNG24:$work/shot.png" 2>/dev/null || true
-        read -r width height <<<"$(identify -format '%w %h' "$work/shot.png" 2>/dev/null || echo 0 0)"
-        if [ "$width" -lt 640 ] || [ "$height" -lt 480 ]; then fail "$file: the window is ${width}x$height"; fi
-        border=$(((width - 640) / 2))
-        left=$((border + crop_x))
-        top=$((height - 480 - border + crop_y))
-        convert "$work/shot.png" -crop "$crop_size+$left+$top" +repage "PNG24:$work/shown.png"
-        differ=$(compare -metric AE "$work/expected.png" "$work/shown.png" null: 2>&1 || true)
-        [ "$differ" = 0 ] && break
+        rm -f "$work/shot.png"
+        if import -window "$window" "PNG24:$work/shot.png" 2>/dev/null; then
+            read -r width height <<<"$(identify -format '%w %h' "$work/shot.png" 2>/dev/null || echo 0 0)"
+            if [ "$width" -ge 640 ] && [ "$height" -ge 480 ]; then
+                border=$(((width - 640) / 2))
+                left=$((border + crop_x))
+                top=$((height - 480 - border + crop_y))
+                convert "$work/shot.png" -crop "$crop_size+$left+$top" +repage "PNG24:$work/shown.png"
+                differ=$(compare -metric AE "$work/expected.png" "$work/shown.png" null: 2>&1 || true)
+                [ "$differ" = 0 ] && break
+                why="$differ pixels of the client area's $crop differ from the file's own pixels"
+            else
+                why="the window is ${width}x$height"
+            fi
+        fi
         sleep 0.2
     done
-    if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ]; then
+    if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ] && [ -f "$work/shot.png" ]; then
         cp "$work/shot.png" "$UMBRACAST_PACKAGE_SHOTS/$(basename "$1")-${file%.bmp}.png"
     fi
-    [ "$differ" = 0 ] || fail "$file: $differ pixels of the client area's $crop differ from the file's own pixels"
+    [ "$differ" = 0 ] || fail "$file: $why"
     echo "   $file: window $window (${width}x$height), $crop of its client area shows the file pixel for pixel"
     closed=0
     close_until_gone "$viewer_pid" "$work/xwindow" close "$caption" || closed=$?
