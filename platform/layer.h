@@ -183,8 +183,8 @@ bool CreateSdlWindow(int slot, bool withGL);
 // activation), also asking SDL to when the request did not come from SDL.
 void MinimizeWindow(HWND hWnd, bool askSdl);
 void RestoreWindow(HWND hWnd, bool askSdl);
-// Drops the record's SDL window; releases our notion of the current context
-// when it was bound to it (SDL releases it for real).
+// Drops the record's SDL window. A context current on it stays current for
+// WGL (SDL releases it for real), until the thread releases it.
 void DestroySdlWindow(int slot);
 // Removes posted messages for a window that is gone.
 void DropPostedMessages(HWND hWnd);

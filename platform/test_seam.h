@@ -13,7 +13,9 @@
 void SeamFailCall(const char* functionName, int n = 1);
 
 // Answers MessageBoxA instead of showing a box; it receives text, caption and
-// type and returns IDYES, IDNO or IDOK. Without a responder a box counts as No/OK.
+// type and returns IDYES, IDNO or IDOK. Without a responder the SDL2 layer
+// shows a real box and waits for it; the seam over Win32 shows none and counts
+// the box as No/OK.
 typedef std::function<int(const char* text, const char* caption, UINT type)> SeamMessageBoxResponder;
 void SeamSetMessageBoxResponder(SeamMessageBoxResponder responder);
 

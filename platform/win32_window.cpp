@@ -4,9 +4,9 @@
 // Faithful: class rules, creation/destruction message order (creation sends
 // WM_NCCREATE and WM_CREATE only; the first show brings the first WM_SIZE and
 // WM_MOVE), the styles Win32 adds to a top-level window (clipping, caption,
-// raised edge) and reports back,
-// stale handles failing. Simplified: every window is top-level (no parents, menus only count
-// in the frame), frame metrics are fixed, focus and activation are bookkeeping.
+// raised edge) and reports back, stale handles failing. Simplified: every
+// window is top-level (no parents, menus only count in the frame), frame
+// metrics are fixed, focus and activation are bookkeeping.
 #include "layer.h"
 
 #include <cstdio>

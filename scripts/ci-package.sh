@@ -26,11 +26,10 @@ jobs=$(nproc)
 work=$(mktemp -d /tmp/umbracast-package.XXXXXX)
 prefix=$work/prefix
 viewer_pid=""
-xvfb_pid=""
 cleanup() {
     if [ -n "$viewer_pid" ]; then kill "$viewer_pid" 2>/dev/null || true; fi
     if [ -d "$work/wine" ]; then WINEPREFIX="$work/wine" timeout 20 wineserver -k 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfbs
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -127,16 +126,8 @@ head -c 1000 "$work/marble.bmp" >"$work/cut.bmp"
 echo "not a picture" >"$work/notes.txt"
 
 step "start an Xvfb of our own"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    grep -q '[0-9]' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-display_number=$(tr -dc '0-9' <"$work/display")
-[ -n "$display_number" ] || fail "Xvfb named no display"
-export DISPLAY=:$display_number
+start_xvfb 1280x1024 || fail "Xvfb did not start"
+export DISPLAY=$XVFB_DISPLAY
 
 # The window finder and closer of the tests, as a small program.
 cat >"$work/xwindow.cpp" <<'CPP'
@@ -208,23 +199,31 @@ show() {
         sleep 0.1
     done
     [ -n "$window" ] || fail "$file: no window titled \"$caption\""
-    # The first frames may not be presented yet: look a few times.
+    # The window can be found before it is mapped, and its first frames may
+    # not be presented yet: look a few times before judging.
+    local why="no screenshot of the window could be taken"
     for _ in $(seq 1 30); do
-        import -window "$window" "PNG24:$work/shot.png" 2>/dev/null || true
-        read -r width height <<<"$(identify -format '%w %h' "$work/shot.png" 2>/dev/null || echo 0 0)"
-        if [ "$width" -lt 640 ] || [ "$height" -lt 480 ]; then fail "$file: the window is ${width}x$height"; fi
-        border=$(((width - 640) / 2))
-        left=$((border + crop_x))
-        top=$((height - 480 - border + crop_y))
-        convert "$work/shot.png" -crop "$crop_size+$left+$top" +repage "PNG24:$work/shown.png"
-        differ=$(compare -metric AE "$work/expected.png" "$work/shown.png" null: 2>&1 || true)
-        [ "$differ" = 0 ] && break
+        rm -f "$work/shot.png"
+        if import -window "$window" "PNG24:$work/shot.png" 2>/dev/null; then
+            read -r width height <<<"$(identify -format '%w %h' "$work/shot.png" 2>/dev/null || echo 0 0)"
+            if [ "$width" -ge 640 ] && [ "$height" -ge 480 ]; then
+                border=$(((width - 640) / 2))
+                left=$((border + crop_x))
+                top=$((height - 480 - border + crop_y))
+                convert "$work/shot.png" -crop "$crop_size+$left+$top" +repage "PNG24:$work/shown.png"
+                differ=$(compare -metric AE "$work/expected.png" "$work/shown.png" null: 2>&1 || true)
+                [ "$differ" = 0 ] && break
+                why="$differ pixels of the client area's $crop differ from the file's own pixels"
+            else
+                why="the window is ${width}x$height"
+            fi
+        fi
         sleep 0.2
     done
-    if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ]; then
+    if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ] && [ -f "$work/shot.png" ]; then
         cp "$work/shot.png" "$UMBRACAST_PACKAGE_SHOTS/$(basename "$1")-${file%.bmp}.png"
     fi
-    [ "$differ" = 0 ] || fail "$file: $differ pixels of the client area's $crop differ from the file's own pixels"
+    [ "$differ" = 0 ] || fail "$file: $why"
     echo "   $file: window $window (${width}x$height), $crop of its client area shows the file pixel for pixel"
     closed=0
     close_until_gone "$viewer_pid" "$work/xwindow" close "$caption" || closed=$?

@@ -63,12 +63,17 @@ run_probe() {
     local trace=$work/$name.txt
     (cd "$work" && DISPLAY=$display exec timeout 120 "$@" "$scenario" "$name.txt") >"$out/$name.log" 2>&1 &
     local pid=$!
+    # An outside action that could not be made would leave both probes waiting
+    # alike, and their traces would agree: that is a failure of the run.
     if [ "$scenario" = desk ]; then
-        if await_line "$trace" "wait resize" "$pid"; then
-            DISPLAY=$display "$xwindow" resize "$caption" 400 300 || true
+        if await_line "$trace" "wait resize" "$pid" &&
+            ! DISPLAY=$display "$xwindow" resize "$caption" 400 300; then
+            echo "ci-trace: could not resize the window of the probe ($name)" >&2
+            exit 1
         fi
-        if await_line "$trace" "wait close" "$pid"; then
-            DISPLAY=$display "$xwindow" close "$caption" || true
+        if await_line "$trace" "wait close" "$pid" && ! DISPLAY=$display "$xwindow" close "$caption"; then
+            echo "ci-trace: could not send the close request to the probe ($name)" >&2
+            exit 1
         fi
     fi
     local status=0

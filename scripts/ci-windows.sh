@@ -117,10 +117,16 @@ excluded=$(sed 's/[.]/[.]/g' <<<"$names" | paste -sd '|')
 exclude=()
 [ -n "$excluded" ] && exclude=(-E "^($excluded)\$")
 
+# Either run finding no tests is a failure, as in test.sh; unless arguments
+# chose the tests, which one of the two screens may then lack.
+none=()
+[ $# -eq 0 ] && none=(--no-tests=error)
 status=0
 WINEPREFIX=$work/prefix DISPLAY=$display \
-    ctest --test-dir build-mingw --output-on-failure -j "$jobs" --timeout 120 -LE screen640 "${exclude[@]}" "$@" || status=1
+    ctest --test-dir build-mingw --output-on-failure "${none[@]}" -j "$jobs" --timeout 120 -LE screen640 \
+    "${exclude[@]}" "$@" || status=1
 WINEPREFIX=$work/prefix640 DISPLAY=$display640 UMBRACAST_DISPLAY_640=$display640 \
-    ctest --test-dir build-mingw --output-on-failure -j "$jobs" --timeout 120 -L screen640 "${exclude[@]}" "$@" || status=1
+    ctest --test-dir build-mingw --output-on-failure "${none[@]}" -j "$jobs" --timeout 120 -L screen640 \
+    "${exclude[@]}" "$@" || status=1
 echo "-- the test suite under Wine took $(($(date +%s) - started)) s"
 exit $status

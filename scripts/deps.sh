@@ -1,5 +1,7 @@
-# Sourced by run.sh, test.sh and .ci/run: installs from Debian's archive what
-# the build needs and is not yet there (as root), or names the one command to run.
+# Sourced by run.sh, test.sh and the scripts in scripts/. ensure_packages
+# installs from Debian's archive what the build needs and is not yet there (as
+# root), or names the one command to run; the functions below it start and stop
+# Xvfbs, close a program's window until it has ended, and make Wine prefixes.
 # usage: ensure_packages PACKAGE...
 
 UMBRACAST_BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev"

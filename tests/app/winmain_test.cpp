@@ -177,6 +177,13 @@ TEST_F(WinMainTest, EndDeletesBothTexturesAndTheWindowObject)
     });
     ASSERT_TRUE(s_livedInFrame) << "the frame had no floor and cube textures to draw with";
     EXPECT_NE(s_names[0], s_names[1]);
+    // With no live context every name reads as no texture: make sure GL still
+    // answers, or the two checks below could not fail.
+    GLuint probe = 0;
+    glGenTextures(1, &probe);
+    glBindTexture(GL_TEXTURE_2D, probe);
+    ASSERT_TRUE(glIsTexture(probe)) << "no live context after WinMain: the textures cannot be asked about";
+    glDeleteTextures(1, &probe);
     EXPECT_FALSE(glIsTexture(s_names[0])) << "floor texture " << s_names[0] << " outlived WinMain";
     EXPECT_FALSE(glIsTexture(s_names[1])) << "cube texture " << s_names[1] << " outlived WinMain";
     EXPECT_TRUE(g_watchedBlockFreed) << "g_window was not deleted";

@@ -17,7 +17,7 @@
 namespace {
 
 template <typename T, std::size_t Bytes, bool Signed>
-constexpr bool IsInteger = std::is_integral<T>::value && sizeof(T) == Bytes&& std::is_signed<T>::value == Signed;
+constexpr bool IsInteger = std::is_integral<T>::value && (sizeof(T) == Bytes) && std::is_signed<T>::value == Signed;
 
 // Fixed-width scalars: `long` is 64-bit on Linux, so the layer must not use it for LONG.
 static_assert(IsInteger<BYTE, 1, false>, "BYTE must be an unsigned 8-bit integer");

@@ -1,6 +1,7 @@
 // Shared by the window tests: each test starts and ends with a reset platform
 // layer and a message-box responder that records boxes, so no real box is ever
-// shown. Helpers read back what the platform made of a window through SDL.
+// shown. Helpers read back what the platform made of a window: through SDL on
+// the layer, through Win32 itself on Windows.
 #pragma once
 
 #include "glwindow.h"
@@ -44,7 +45,7 @@ protected:
         m_boxes.clear();
         SeamSetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
             m_boxes.push_back({text, caption, type});
-            return (type & 0x0F) == MB_YESNO ? m_answer : IDOK;
+            return (type & MB_TYPEMASK) == MB_YESNO ? m_answer : IDOK;
         });
     }
 

@@ -185,7 +185,7 @@ int AnswerBox(const char* text, const char* caption, UINT type)
     std::string oneLine = text ? text : "";
     for (char& c : oneLine)
         c = c == '\n' ? '|' : c;
-    int answer = (type & 0x0F) == MB_YESNO ? g_boxAnswer : IDOK;
+    int answer = (type & MB_TYPEMASK) == MB_YESNO ? g_boxAnswer : IDOK;
     Line("  box \"%s\" caption=\"%s\" type=%s -> %s", oneLine.c_str(), caption ? caption : "", Hex(type).c_str(),
          answer == IDYES ? "IDYES" : (answer == IDNO ? "IDNO" : "IDOK"));
     return answer;
