@@ -136,10 +136,37 @@ cat >"$work/xwindow.cpp" <<'CPP'
 #include <cstdio>
 #include <cstring>
 
+// Until killed: one line for every window mapped on the screen, its id and
+// caption; "ready" first, once no map can be missed any more.
+int Watch(Display* display)
+{
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != MapNotify)
+            continue;
+        char* name = nullptr;
+        XFetchName(display, event.xmap.window, &name);
+        std::printf("0x%lx %s\n", event.xmap.window, name ? name : "(no caption)");
+        std::fflush(stdout);
+        if (name)
+            XFree(name);
+    }
+}
+
 // xwindow find|close CAPTION: prints the window's id, or sends it WM_DELETE_WINDOW.
+// xwindow watch: see Watch.
 int main(int argc, char** argv)
 {
     Display* display = XOpenDisplay(nullptr);
+    if (display && argc == 2 && std::strcmp(argv[1], "watch") == 0) {
+        IgnoreXErrors();
+        return Watch(display);
+    }
     if (!display || argc != 3)
         return 2;
     IgnoreXErrors();
@@ -240,19 +267,30 @@ show() {
 }
 
 # refuse PROGRAM... <TABLE: each line "arguments|exit code|what stderr must
-# say"; the program must end so, print nothing on stdout and open no window.
+# say"; the program must end so, print nothing on stdout and show no window
+# (unless window_allowed=1).
 refuse() {
-    local argument code text status message
+    local argument code text status message watcher
     while IFS='|' read -r argument code text; do
+        # Watched while it runs: a refused file's window would be gone by the end.
+        "$work/xwindow" watch >"$work/mapped.log" &
+        watcher=$!
+        for _ in $(seq 1 100); do
+            grep -q '^ready$' "$work/mapped.log" && break
+            kill -0 "$watcher" 2>/dev/null || fail "the window watcher did not start"
+            sleep 0.05
+        done
         status=0
         # shellcheck disable=SC2086
         (cd "$work" && exec "$@" $argument) >"$work/out.log" 2>"$work/err.log" </dev/null || status=$?
+        kill "$watcher" 2>/dev/null || true
+        wait "$watcher" 2>/dev/null || true
         message=$(cat "$work/err.log")
         [ "$status" = "$code" ] || fail "'$argument': exit code $status, expected $code ($message)"
         grep -qF -- "$text" "$work/err.log" || fail "'$argument': stderr says '$message', expected '$text'"
         [ ! -s "$work/out.log" ] || fail "'$argument': wrote to stdout"
-        if "$work/xwindow" find "Umbracast BMP viewer: $argument" >/dev/null; then
-            fail "'$argument': a window was opened"
+        if [ "${window_allowed:-0}" != 1 ] && grep -v '^ready$' "$work/mapped.log" | grep -q .; then
+            fail "'$argument': a window was shown: $(grep -v '^ready$' "$work/mapped.log" | head -n 1)"
         fi
         echo "   '$argument' -> $status: $message"
     done
@@ -273,8 +311,9 @@ notes.txt|1|"notes.txt" is not a BMP file that can be read
 cut.bmp|1|"cut.bmp" is not a BMP file that can be read
 small32.bmp|1|"small32.bmp" is not a 24-bit, uncompressed, bottom-up BMP with all its pixels (5 x 3, 32 bits per pixel
 TABLE
-# Read, but too large to pad for GL on a machine short of memory: said, not a crash.
-refuse env LD_PRELOAD="$work/short_of_memory.so" "$viewer" <<'TABLE'
+# Read, but too large to pad for GL on a machine short of memory: said, not a
+# crash. The window is open by then (the limit is GL's, asked of its context).
+window_allowed=1 refuse env LD_PRELOAD="$work/short_of_memory.so" "$viewer" <<'TABLE'
 large.bmp|1|there is not enough memory to show the image (4097 x 4097)
 TABLE
 
