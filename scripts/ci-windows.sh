@@ -103,7 +103,8 @@ done
 
 # Cases and programs that cannot run on real Win32, one a line with its reason.
 # A name that no longer names anything would exclude nothing and hide that.
-names=$(sed -e 's/#.*//' -e 's/[[:space:]].*//' tests/wine-excluded.txt | grep -v '^$')
+# An exclusion file with no names is allowed: grep finding none is no failure.
+names=$(sed -e 's/#.*//' -e 's/[[:space:]].*//' tests/wine-excluded.txt | { grep -v '^$' || true; })
 for name in $names; do
     if [[ $name == *.* ]]; then
         grep -rqF "${name#*.})" tests --include='*.cpp' && continue
