@@ -72,6 +72,9 @@ TEST_F(WindowTest, CreateLeavesShownWindowWithCurrentContextViewportAndDefaults)
     const DWORD exWanted = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
     EXPECT_EQ(exWanted, DWORD(GetWindowLongA(window.m_hWnd, GWL_EXSTYLE)) & exWanted);
     EXPECT_EQ(window.m_hDC, GetDC(window.m_hWnd)) << "a class DC of its own is the same every time";
+    // Without a class cursor the pointer keeps whatever shape it had when it
+    // entered the window (a resize arrow, the busy cursor of the start).
+    EXPECT_EQ(LoadCursorA(NULL, IDC_ARROW), HCURSOR(GetClassLongPtrA(window.m_hWnd, GCLP_HCURSOR))) << "class cursor";
 
     GLint viewport[4] = {-1, -1, -1, -1};
     glGetIntegerv(GL_VIEWPORT, viewport);
