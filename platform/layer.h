@@ -36,6 +36,8 @@ struct ClassRecord {
     HINSTANCE instance;
     WNDPROC proc;
     UINT style;
+    // Kept only to be reported back; the layer shows SDL's own cursor.
+    HCURSOR cursor;
 };
 
 struct WindowRecord {

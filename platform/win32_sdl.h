@@ -297,10 +297,11 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104 && offsetof(DEVMODEA, dmPa
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_APPWINDOW 0x00040000L
 
-// Indices of GetWindowLongA and GetClassLongA.
+// Indices of GetWindowLongA, GetClassLongA and GetClassLongPtrA.
 #define GWL_EXSTYLE (-20)
 #define GWL_STYLE (-16)
 #define GCL_STYLE (-26)
+#define GCLP_HCURSOR (-12)
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
@@ -368,6 +369,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
 BOOL WINAPI IsWindowVisible(HWND hWnd);
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex);
 DWORD WINAPI GetClassLongA(HWND hWnd, int nIndex);
+ULONG_PTR WINAPI GetClassLongPtrA(HWND hWnd, int nIndex);
 BOOL WINAPI SetForegroundWindow(HWND hWnd);
 HWND WINAPI SetFocus(HWND hWnd);
 HWND WINAPI GetFocus(void);

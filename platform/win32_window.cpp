@@ -268,6 +268,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
         windowClass.instance = NormaliseInstance(lpWndClass->hInstance);
         windowClass.proc = lpWndClass->lpfnWndProc;
         windowClass.style = lpWndClass->style;
+        windowClass.cursor = lpWndClass->hCursor;
         // Class atoms live in 0xC000..0xFFFF.
         return ATOM(0xC000 + slot);
     }
@@ -475,6 +476,19 @@ DWORD WINAPI GetClassLongA(HWND hWnd, int nIndex)
     if (slot < 0 || nIndex != GCL_STYLE)
         return 0;
     return g_layer.classes[g_layer.windows[slot].classSlot].style;
+}
+
+ULONG_PTR WINAPI GetClassLongPtrA(HWND hWnd, int nIndex)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0)
+        return 0;
+    const ClassRecord& windowClass = g_layer.classes[g_layer.windows[slot].classSlot];
+    if (nIndex == GCL_STYLE)
+        return windowClass.style;
+    if (nIndex == GCLP_HCURSOR)
+        return reinterpret_cast<ULONG_PTR>(windowClass.cursor);
+    return 0;
 }
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd)

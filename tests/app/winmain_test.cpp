@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #ifdef _WIN32
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,36 @@ TEST_F(WinMainTest, QuitPostedFromAFrameEndsTheLoopWithItsCode)
     EXPECT_EQ(1, g_frames) << "frames drawn; none may follow a message or the quit";
     EXPECT_EQ(NextAngle(angle), g_angle) << "the spin advanced more than one step";
     EXPECT_EQ(1, SeamLive().windows) << "the demo ends without tearing its window down";
+}
+
+// What WinMain asked Create for, read off the window object in the first frame:
+// the colour depth also decides the pixel format and any later full-screen mode,
+// the instance is the one that unregisters the class.
+TEST_F(WinMainTest, AsksForTheDemosWindowedWindowAt32Bits)
+{
+    static struct {
+        std::string title;
+        int width, height, bits;
+        bool fullscreen, multitexture;
+        HINSTANCE instance;
+        WNDPROC procedure;
+    } s_asked;
+    RunWinMain([](int frame, HWND) {
+        if (frame != 1)
+            return;
+        s_asked = {g_window->m_title,     g_window->m_width,      g_window->m_height,
+                   g_window->m_bits,      g_window->m_fullscreen, g_window->m_multitextureReady,
+                   g_window->m_hInstance, g_window->m_wndProc};
+        PostQuitMessage(0);
+    });
+    EXPECT_EQ("Tovik's Umbracast", s_asked.title);
+    EXPECT_EQ(640, s_asked.width);
+    EXPECT_EQ(480, s_asked.height);
+    EXPECT_EQ(32, s_asked.bits) << "colour bits";
+    EXPECT_FALSE(s_asked.fullscreen);
+    EXPECT_FALSE(s_asked.multitexture) << "the extension was asked for";
+    EXPECT_EQ(GetModuleHandleA(NULL), s_asked.instance) << "not the instance WinMain was given";
+    EXPECT_EQ(&WndProc, s_asked.procedure);
 }
 
 TEST_F(WinMainTest, WindowCloseEndsTheLoopWithZeroAndKeepsTheWindow)

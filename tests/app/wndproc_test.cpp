@@ -1,6 +1,6 @@
 // The demo's window procedure on a real window: size changes reach Resize (also
 // the first one, which the first show sends inside Create), a close only posts the
-// quit, screen-saver commands are swallowed, everything else is defaulted.
+// quit, screen-saver commands are swallowed, everything else (activation too) is defaulted.
 // Default handling is watched through the linker (--wrap=DefWindowProcA).
 #include "app.h"
 #include "glwindow.h"
@@ -163,6 +163,9 @@ TEST_F(WndProcTest, HandlesSizeCloseAndScreenSaverAndDefaultsTheRest)
         {"monitor power", WM_SYSCOMMAND, SC_MONITORPOWER, 2, 0, false, false, -1, -1},
         {"system close is defaulted, which sends WM_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0, 0, true, true, -1, -1},
         {"system minimise is defaulted and minimises", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, true, false, 0, 1},
+        // Its default handling hands the window the keyboard focus back whenever
+        // the user returns to it; swallowed, the focus stays lost.
+        {"activation is defaulted", WM_ACTIVATE, WA_ACTIVE, 0, 0, true, false, -1, -1},
 #ifdef _WIN32
         // Win32's default handling reads WM_NCCREATE's lParam as a CREATESTRUCT:
         // a message with no pointer stands in for it.

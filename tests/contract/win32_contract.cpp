@@ -94,6 +94,7 @@ UMBRACAST_SIGNATURE(DefWindowProcA, LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM)
 UMBRACAST_SIGNATURE(EnumDisplaySettingsA, BOOL(WINAPI*)(LPCSTR, DWORD, DEVMODEA*));
 UMBRACAST_SIGNATURE(GetWindowLongA, LONG(WINAPI*)(HWND, int));
 UMBRACAST_SIGNATURE(GetClassLongA, DWORD(WINAPI*)(HWND, int));
+UMBRACAST_SIGNATURE(GetClassLongPtrA, ULONG_PTR(WINAPI*)(HWND, int));
 #undef UMBRACAST_SIGNATURE
 
 // Records handed to the system whole.
@@ -157,7 +158,7 @@ static_assert(SC_CLOSE == 0xF060 && SC_SCREENSAVE == 0xF140 && SC_MONITORPOWER =
 static_assert(IDOK == 1 && IDYES == 6 && IDNO == 7, "message box answers");
 static_assert(DISP_CHANGE_SUCCESSFUL == 0 && PM_REMOVE == 1 && SW_SHOW == 5, "call results and flags");
 static_assert(ENUM_CURRENT_SETTINGS == DWORD(-1) && CDS_TEST == 2 && GWL_STYLE == -16 && GWL_EXSTYLE == -20 &&
-                  GCL_STYLE == -26,
+                  GCL_STYLE == -26 && GCLP_HCURSOR == -12,
               "mode and style query indices");
 
 } // namespace

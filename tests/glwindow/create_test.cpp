@@ -65,13 +65,16 @@ TEST_F(WindowTest, CreateLeavesShownWindowWithCurrentContextViewportAndDefaults)
 
     // Styles whose absence the user would only see on some systems: a private
     // DC that keeps its pixel format, and GL drawing clipped to the window.
+    // Exactly these: one more bit starts the window minimised or sinks its edge.
     EXPECT_EQ(DWORD(CS_HREDRAW | CS_VREDRAW | CS_OWNDC), GetClassLongA(window.m_hWnd, GCL_STYLE));
-    const DWORD style = DWORD(GetWindowLongA(window.m_hWnd, GWL_STYLE));
     const DWORD wanted = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE;
-    EXPECT_EQ(wanted, style & wanted) << std::hex << "style " << style;
-    const DWORD exWanted = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
-    EXPECT_EQ(exWanted, DWORD(GetWindowLongA(window.m_hWnd, GWL_EXSTYLE)) & exWanted);
+    EXPECT_EQ(wanted, DWORD(GetWindowLongA(window.m_hWnd, GWL_STYLE))) << std::hex << "style";
+    EXPECT_EQ(DWORD(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE), DWORD(GetWindowLongA(window.m_hWnd, GWL_EXSTYLE)))
+        << std::hex << "extended style";
     EXPECT_EQ(window.m_hDC, GetDC(window.m_hWnd)) << "a class DC of its own is the same every time";
+    // Without a class cursor the pointer keeps whatever shape it had when it
+    // entered the window (a resize arrow, the busy cursor of the start).
+    EXPECT_EQ(LoadCursorA(NULL, IDC_ARROW), HCURSOR(GetClassLongPtrA(window.m_hWnd, GCLP_HCURSOR))) << "class cursor";
 
     GLint viewport[4] = {-1, -1, -1, -1};
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -102,10 +102,10 @@ TEST_F(WindowTest, FullScreenHoldsModeAndCursorUntilKillAndASecondKillChangesNot
     EXPECT_TRUE(window.m_fullscreen);
     EXPECT_EQ(16u, CurrentDisplayMode().dmBitsPerPel) << "the mode in force";
     EXPECT_EQ(cursor - 1, CursorCounter()) << "full screen did not hide the cursor";
-    const DWORD style = DWORD(GetWindowLongA(window.m_hWnd, GWL_STYLE));
     const DWORD wanted = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE;
-    EXPECT_EQ(wanted, style & wanted) << std::hex << "style " << style;
-    EXPECT_EQ(DWORD(WS_EX_APPWINDOW), DWORD(GetWindowLongA(window.m_hWnd, GWL_EXSTYLE)) & WS_EX_APPWINDOW);
+    EXPECT_EQ(wanted, DWORD(GetWindowLongA(window.m_hWnd, GWL_STYLE))) << std::hex << "style";
+    EXPECT_EQ(DWORD(WS_EX_APPWINDOW), DWORD(GetWindowLongA(window.m_hWnd, GWL_EXSTYLE)))
+        << std::hex << "extended style";
 
     window.Kill();
     EXPECT_EQ(desktop.dmBitsPerPel, CurrentDisplayMode().dmBitsPerPel) << "Kill left the full-screen mode in force";

@@ -135,6 +135,7 @@ protected:
         windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
         windowClass.lpfnWndProc = RecordingProc;
         windowClass.hInstance = GetModuleHandleA(NULL);
+        windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
         windowClass.lpszClassName = "Test";
         ASSERT_NE(0, RegisterClassA(&windowClass));
     }

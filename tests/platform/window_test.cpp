@@ -81,10 +81,10 @@ TEST_F(PlatformTest, CreationSendsOnlyCreateMessagesAndTheFirstShowSendsTheClien
     }
 }
 
-// What GetWindowLongA and GetClassLongA report: the styles asked for, plus what
-// Win32 gives every top-level window (clipping against siblings; a caption for
-// one that is not a popup; the raised edge for one with a frame, and only then)
-// and what the window's state adds (visible).
+// What GetWindowLongA and GetClassLongA(Ptr) report: the styles and the class
+// cursor asked for, plus what Win32 gives every top-level window (clipping
+// against siblings; a caption for one that is not a popup; the raised edge for
+// one with a frame, and only then) and what the window's state adds (visible).
 TEST_F(PlatformTest, StylesAreReportedAsWin32StoresThem)
 {
     const struct {
@@ -108,6 +108,8 @@ TEST_F(PlatformTest, StylesAreReportedAsWin32StoresThem)
         EXPECT_EQ(c.reported, DWORD(GetWindowLongA(hWnd, GWL_STYLE))) << std::hex << "style";
         EXPECT_EQ(c.exReported, DWORD(GetWindowLongA(hWnd, GWL_EXSTYLE))) << std::hex << "extended style";
         EXPECT_EQ(DWORD(CS_HREDRAW | CS_VREDRAW | CS_OWNDC), GetClassLongA(hWnd, GCL_STYLE));
+        EXPECT_EQ(ULONG_PTR(CS_HREDRAW | CS_VREDRAW | CS_OWNDC), GetClassLongPtrA(hWnd, GCL_STYLE));
+        EXPECT_EQ(LoadCursorA(NULL, IDC_ARROW), HCURSOR(GetClassLongPtrA(hWnd, GCLP_HCURSOR))) << "class cursor";
         ShowWindow(hWnd, SW_SHOW);
         EXPECT_EQ(c.reported | WS_VISIBLE, DWORD(GetWindowLongA(hWnd, GWL_STYLE))) << std::hex << "shown";
         EXPECT_TRUE(DestroyWindow(hWnd));

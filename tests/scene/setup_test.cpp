@@ -94,6 +94,16 @@ TEST_F(InitSceneTest, LeavesTheStateEveryFrameReliesOn)
     ExpectVec4({1, 1, 1, 1}, GL_LIGHT0, GL_SPECULAR, "specular");
     // Only colours are set: light 0 keeps shining along the view.
     ExpectVec4({0, 0, 1, 0}, GL_LIGHT0, GL_POSITION, "position");
+    // Nor is any light-model value: a brighter scene ambient washes the whole
+    // frame out, a local viewer moves the floor's highlights (GL's initial values).
+    GLfloat sceneAmbient[4] = {-1, -1, -1, -1};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+    const GLfloat initialAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(initialAmbient[i], sceneAmbient[i]) << "light-model ambient[" << i << "]";
+    GLboolean localViewer = GL_TRUE;
+    glGetBooleanv(GL_LIGHT_MODEL_LOCAL_VIEWER, &localViewer);
+    EXPECT_FALSE(localViewer) << "GL_LIGHT_MODEL_LOCAL_VIEWER";
 
     ExpectShadowMatrixAndBlendFunction();
 
