@@ -1,27 +1,56 @@
-// The wrapped malloc of the reader's test program: the linker sends every call
-// that our objects make to __wrap_malloc, which notes the size and forwards to
-// the real one (the sanitizer's, in a sanitized build). One thread only.
+// The wrapped malloc and free of the image tests: the linker sends every call
+// that our objects make to __wrap_malloc and __wrap_free, which take note and
+// forward to the real ones (the sanitizer's, in a sanitized build). One thread only.
 #include "malloc_probe.h"
 
+#include <cstdint>
+
 extern "C" void* __real_malloc(std::size_t size);
+extern "C" void __real_free(void* block);
 
 namespace {
 
 bool g_recording = false;
 std::size_t g_largest = 0;
+// The blocks handed out while recording and not yet freed; a fixed table, so
+// the probe itself allocates nothing.
+const std::size_t kMostBlocks = 64;
+void* g_live[kMostBlocks];
+std::size_t g_liveCount = 0;
+bool g_overflow = false;
 
 } // namespace
 
 extern "C" void* __wrap_malloc(std::size_t size)
 {
-    if (g_recording && size > g_largest)
-        g_largest = size;
-    return __real_malloc(size);
+    void* block = __real_malloc(size);
+    if (g_recording) {
+        if (size > g_largest)
+            g_largest = size;
+        if (block && g_liveCount < kMostBlocks)
+            g_live[g_liveCount++] = block;
+        else if (block)
+            g_overflow = true;
+    }
+    return block;
+}
+
+extern "C" void __wrap_free(void* block)
+{
+    for (std::size_t i = 0; block && i < g_liveCount; ++i) {
+        if (g_live[i] == block) {
+            g_live[i] = g_live[--g_liveCount];
+            break;
+        }
+    }
+    __real_free(block);
 }
 
 void StartRecordingAllocations()
 {
     g_largest = 0;
+    g_liveCount = 0;
+    g_overflow = false;
     g_recording = true;
 }
 
@@ -29,4 +58,9 @@ std::size_t StopRecordingAllocations()
 {
     g_recording = false;
     return g_largest;
+}
+
+std::size_t RecordedBlocksStillLive()
+{
+    return g_overflow ? SIZE_MAX : g_liveCount;
 }

@@ -1,6 +1,7 @@
 // Sees the sizes that code linked into a test program asks malloc for, so a
-// test can catch an oversized allocation itself, not only what became of it.
-// Needs the program linked with -Wl,--wrap=malloc; calloc and realloc are not seen.
+// test can catch an oversized allocation itself, not only what became of it,
+// and the blocks it forgot to free. Needs the program linked with
+// -Wl,--wrap=malloc,--wrap=free; calloc and realloc are not seen.
 #pragma once
 
 #include <cstddef>
@@ -8,3 +9,6 @@
 void StartRecordingAllocations();
 // The largest size asked for since the start, 0 when nothing was asked.
 std::size_t StopRecordingAllocations();
+// How many blocks allocated while recording have not been freed since (freeing
+// may come after the recording stopped). SIZE_MAX when there were too many to follow.
+std::size_t RecordedBlocksStillLive();

@@ -1,9 +1,10 @@
 // CreateTexture on a real GL context (Mesa under Xvfb): names, binding, the
-// four parameters, the image read back with glGetTexImage, and the files that
-// must leave the texture without an image.
+// four parameters, the image read back with glGetTexImage, the files that
+// must leave the texture without an image, and the pixels freed either way.
 #include "bitmap.h"
 #include "bmp_builder.h"
 #include "gl_context.h"
+#include "malloc_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,10 @@ TEST_F(Texture, FileOf256SquareUploadsUnflippedThreeComponents)
 {
     const std::string path = Write("square", Serialise(Bmp24(256, 256)));
     GLuint name = 0;
+    StartRecordingAllocations();
     CreateTexture(path.c_str(), &name);
+    StopRecordingAllocations();
+    EXPECT_EQ(0u, RecordedBlocksStillLive()) << "the pixels read from the file were not freed after the upload";
 
     ASSERT_EQ(256, LevelParameter(GL_TEXTURE_WIDTH));
     ASSERT_EQ(256, LevelParameter(GL_TEXTURE_HEIGHT));
@@ -197,10 +201,13 @@ TEST_P(TextureRefused, LeavesTextureWithoutImage)
 {
     const std::string path = Write(GetParam().name, Serialise(GetParam().file));
     GLuint name = 0;
+    StartRecordingAllocations();
     CreateTexture(path.c_str(), &name);
+    StopRecordingAllocations();
 
     ASSERT_NE(0u, name);
     EXPECT_EQ(0, LevelParameter(GL_TEXTURE_WIDTH)) << GetParam().name << " got an image";
+    EXPECT_EQ(0u, RecordedBlocksStillLive()) << "the pixels of a refused upload were not freed";
     ExpectRepeatAndLinear(GetParam().name);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
