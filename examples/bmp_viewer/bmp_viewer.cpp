@@ -120,8 +120,7 @@ int PowerOfTwoAtLeast(int n)
 // and smaller mipmap levels take no foreign colour. Rows padded to 4 bytes.
 // Null when the memory is not there (a block of a huge image runs to gigabytes):
 // allocated with malloc, so running short is an answer, not an exception.
-unsigned char* PadToPowerOfTwo(const unsigned char* pixels, int width, int height, int blockWidth,
-                                           int blockHeight)
+unsigned char* PadToPowerOfTwo(const unsigned char* pixels, int width, int height, int blockWidth, int blockHeight)
 {
     const std::size_t rowBytes = (3 * std::size_t(width) + 3) / 4 * 4;
     const std::size_t blockRowBytes = (3 * std::size_t(blockWidth) + 3) / 4 * 4;
@@ -166,8 +165,7 @@ bool UploadTexture(const BITMAPINFOHEADER& header, const unsigned char* pixels)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     // A power-of-two block is taken as it is; only one beyond GL's largest
     // texture is scaled down by GLU, evenly, so the corner stays in proportion.
-    GLint status =
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, blockWidth, blockHeight, GL_RGB, GL_UNSIGNED_BYTE, block);
+    GLint status = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, blockWidth, blockHeight, GL_RGB, GL_UNSIGNED_BYTE, block);
     std::free(block);
     if (status != 0) {
         Complain(std::string("OpenGL cannot take the image: ") +
