@@ -44,6 +44,9 @@ private:
     // What this object still holds of the system's state besides its handles,
     // so that Kill gives back each thing once and a second Kill does nothing.
     bool m_holdsClass;
+    // The module the class was registered for: the running program's, which
+    // differs from m_hInstance when a caller hands in an instance of its own.
+    HINSTANCE m_classModule;
     bool m_holdsDisplayMode;
     bool m_holdsCursor;
 

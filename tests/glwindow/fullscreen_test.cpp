@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -143,3 +144,19 @@ TEST_F(WindowTest, SetFullscreenAsksForTheObjectsDepthAndLooksTheExtensionUpAgai
         window.Kill();
     }
 }
+
+// A full-screen creation failing at any step: the mode is asked for (and
+// granted) before the window exists, the cursor hidden right after, so every
+// later failure must give both back.
+class FullscreenCreateStepFailure : public ::testing::TestWithParam<StepFailure> {};
+
+TEST_P(FullscreenCreateStepFailure, GivesBackTheDisplayModeAndTheCursor)
+{
+    bool tearsDown = std::strcmp(GetParam().call, "RegisterClassA") != 0;
+    ExpectFailedCreate(GetParam().call, GetParam().text, tearsDown, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FullscreenCreateStepFailure, ::testing::ValuesIn(kCreateSteps),
+                         [](const ::testing::TestParamInfo<StepFailure>& info) {
+                             return std::string(info.param.call);
+                         });
