@@ -177,7 +177,14 @@ bool GLContextWindow::Create(const char* title, int width, int height, int bits,
     ShowWindow(m_hWnd, SW_SHOW);
     SetForegroundWindow(m_hWnd);
     SetFocus(m_hWnd);
-    Resize(width, height);
+    // The window may have less client area than asked for: Win32 shrinks a new
+    // overlapped window that would not fit the screen plus its frame. Viewport
+    // and projection follow the area it has.
+    RECT client;
+    if (GetClientRect(m_hWnd, &client))
+        Resize(client.right - client.left, client.bottom - client.top);
+    else
+        Resize(width, height);
     if (!SetGLDefaults())
         return FailCreate("Initialization Failed");
 

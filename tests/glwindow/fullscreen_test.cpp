@@ -128,10 +128,13 @@ TEST_F(WindowTest, SetFullscreenAsksForTheObjectsDepthAndLooksTheExtensionUpAgai
     for (int bits : {16, 8}) {
         SCOPED_TRACE(std::to_string(bits) + " bits");
         ResetPlatform();
+        // The switch asks for the size last given to Resize: the screen's own,
+        // which a windowed window itself cannot have (it would not fit).
+        const int width = int(desktop.dmPelsWidth);
+        const int height = int(desktop.dmPelsHeight);
         GLContextWindow window;
-        ASSERT_TRUE(
-            OpenWindow(window, "switch", int(desktop.dmPelsWidth), int(desktop.dmPelsHeight), false, true, bits))
-            << window.ErrorText();
+        ASSERT_TRUE(OpenWindow(window, "switch", 320, 200, false, true, bits)) << window.ErrorText();
+        window.Resize(width, height);
         ASSERT_TRUE(window.SetFullscreen(true)) << window.ErrorText();
         EXPECT_TRUE(m_boxes.empty());
         EXPECT_EQ(DWORD(bits), CurrentDisplayMode().dmBitsPerPel);
@@ -139,6 +142,7 @@ TEST_F(WindowTest, SetFullscreenAsksForTheObjectsDepthAndLooksTheExtensionUpAgai
         EXPECT_EQ(desktop.dmBitsPerPel, CurrentDisplayMode().dmBitsPerPel);
 
         SeamFailCall("wglGetProcAddress");
+        window.Resize(width, height);
         EXPECT_FALSE(window.SetFullscreen(true));
         EXPECT_STREQ("Could not init extensinos", window.ErrorText()) << "the extension was not looked up again";
         window.Kill();
