@@ -320,8 +320,11 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window.exStyle = TopLevelExStyle(window.style, dwExStyle);
     window.hasMenu = hMenu != nullptr;
     CopyText(window.title, sizeof window.title, lpWindowName);
-    ShrinkToMaxTrackSize(dwStyle, &nWidth, &nHeight);
-    window.outer = RECT{X, Y, X + (nWidth > 0 ? nWidth : 0), Y + (nHeight > 0 ? nHeight : 0)};
+    // The creation messages still tell the size asked for, as on Win32.
+    int width = nWidth;
+    int height = nHeight;
+    ShrinkToMaxTrackSize(dwStyle, &width, &height);
+    window.outer = RECT{X, Y, X + (width > 0 ? width : 0), Y + (height > 0 ? height : 0)};
     RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
     window.clientWidth = int(window.outer.right - window.outer.left - insets.left - insets.right);
     window.clientHeight = int(window.outer.bottom - window.outer.top - insets.top - insets.bottom);
