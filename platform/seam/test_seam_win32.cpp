@@ -371,6 +371,20 @@ const bool g_patched = [] {
     return true;
 }();
 
+// Whether the display runs in the mode of the system's settings.
+bool DisplayInItsOwnMode()
+{
+    DEVMODEA current, settings;
+    std::memset(&current, 0, sizeof current);
+    std::memset(&settings, 0, sizeof settings);
+    current.dmSize = settings.dmSize = sizeof(DEVMODEA);
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current) ||
+        !EnumDisplaySettingsA(nullptr, ENUM_REGISTRY_SETTINGS, &settings))
+        return false;
+    return current.dmPelsWidth == settings.dmPelsWidth && current.dmPelsHeight == settings.dmPelsHeight &&
+           current.dmBitsPerPel == settings.dmBitsPerPel;
+}
+
 bool Alive(HWND hWnd)
 {
     return IsWindow(hWnd) != FALSE;
@@ -425,8 +439,12 @@ void SeamReset()
         g_real.UnregisterClassA(made.name.c_str(), made.instance);
     g_classes.clear();
 
-    // A display mode or a hidden cursor left by a test ends with it.
-    g_real.ChangeDisplaySettingsA(nullptr, 0);
+    // A display mode or a hidden cursor left by a test ends with it. Only a
+    // mode that differs is ended: every change is announced to every window
+    // on the desktop (WM_DISPLAYCHANGE), and the announcement waits on the
+    // windows of other programs that are busy elsewhere.
+    if (!DisplayInItsOwnMode())
+        g_real.ChangeDisplaySettingsA(nullptr, 0);
     int cursor = ShowCursor(TRUE);
     while (cursor < 0)
         cursor = ShowCursor(TRUE);
