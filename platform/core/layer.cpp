@@ -92,7 +92,12 @@ LRESULT CallProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     // The record may be gone or reused once the procedure returns.
     WNDPROC proc = g_layer.windows[slot].proc;
-    return proc(hWnd, message, wParam, lParam);
+    // What the procedure asks for is the program's request again.
+    int depth = g_layer.requestDepth;
+    g_layer.requestDepth = 0;
+    LRESULT result = proc(hWnd, message, wParam, lParam);
+    g_layer.requestDepth = depth;
+    return result;
 }
 
 void DestroyEverything()
