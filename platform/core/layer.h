@@ -176,6 +176,10 @@ HINSTANCE ModuleHandle();
 // procedure up afresh each time, since any call may destroy the window.
 LRESULT CallProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The mode the display runs in now (a granted one, else the desktop's), as
+// Win32 reports it: its depth is 32 bits unless a mode in force says otherwise.
+bool CurrentMode(NativeMode* mode, DWORD* bits);
+
 // Fixed frame metrics shared by AdjustWindowRectEx and CreateWindowExA.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 

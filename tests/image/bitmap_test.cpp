@@ -478,6 +478,39 @@ TEST(BitmapRgba, OnlyPureBlackBecomesTransparent)
     std::free(rgba);
 }
 
+// A heap that refuses a request: the pixel buffer of either reader, or the
+// widened buffer after the red-green-blue one was read. Each gives null with
+// the file's info header in the record and holds on to no block.
+TEST(BitmapAllocation, RefusedBufferGivesNullAndKeepsNothing)
+{
+    struct Refusal {
+        const char* what;
+        unsigned char* (*load)(const char*, BITMAPINFOHEADER*);
+        std::size_t request; // which allocation of the call fails
+    };
+    const Refusal refusals[] = {
+        {"LoadBitmapFile, pixel buffer", LoadBitmapFile, 1},
+        {"LoadBitmapRGBA, red-green-blue buffer", LoadBitmapRGBA, 1},
+        {"LoadBitmapRGBA, widened buffer", LoadBitmapRGBA, 2},
+    };
+    ReaderCase c = Rows("refused", Bmp24(5, 3), ExpectedRgb24(5, 3));
+    const std::string path = TempFile("refused");
+    ASSERT_TRUE(WriteBytes(path, c.file));
+    for (const Refusal& refusal : refusals) {
+        BITMAPINFOHEADER record;
+        std::memset(&record, kSentinel, sizeof record);
+        StartRecordingAllocations();
+        RefuseAllocation(refusal.request);
+        unsigned char* pixels = refusal.load(path.c_str(), &record);
+        StopRecordingAllocations();
+        EXPECT_EQ(nullptr, pixels) << refusal.what;
+        EXPECT_EQ(Hex(ExpectedRecord(c)), Hex(RecordBytes(record))) << refusal.what;
+        EXPECT_EQ(0u, RecordedBlocksStillLive()) << refusal.what << ": a block was kept";
+        std::free(pixels);
+    }
+    std::remove(path.c_str());
+}
+
 // The byte shuffle and the portable exchange give the same bytes: rows of
 // every length around the shuffle's 16 pixels and the portable code's 8, row
 // starts anywhere inside a vector, and whole blocks with one or two bytes over.
