@@ -62,16 +62,20 @@ public:
     // fullscreen:   switch the display to width x height at bits per pixel and
     //               cover the screen with a pop-up window, cursor hidden.
     // multitexture: also look up glMultiTexCoord2fARB (see the extension below).
-    // instance:     your module (WinMain's hInstance); stored in m_hInstance,
-    //               which Kill unregisters the class with.
+    // instance:     your module (WinMain's hInstance); stored in m_hInstance
+    //               and handed on by SetFullscreen. The class and the window
+    //               belong to the running program's module (GetModuleHandleA),
+    //               which Kill unregisters the class for.
     // wndProc:      the window procedure of the class. It gets messages already
     //               inside Create (WM_CREATE, the first WM_SIZE, activation),
     //               before the context is current: GL calls there do nothing.
     //
     // On success the window is shown, in the foreground and has the keyboard
-    // focus; the context is current; Resize(width, height) and SetGLDefaults
-    // have run, so depth testing is on (GL_LEQUAL) and GL_MODELVIEW is the
-    // current matrix. Returns true.
+    // focus; the context is current; Resize with the client area the window
+    // got (less than width x height when the screen plus the frame cannot hold
+    // a windowed window of that size) and SetGLDefaults have run, so depth
+    // testing is on (GL_LEQUAL) and GL_MODELVIEW is the current matrix.
+    // Returns true.
     //
     // A refused full-screen mode asks the user in a modal box, and Create waits
     // for the answer: "The Requested Fullscreen Mode Is Not Supported By\nYour
@@ -166,6 +170,9 @@ private:
     // What this object still holds of the system's state besides its handles,
     // so that Kill gives back each thing once and a second Kill does nothing.
     bool m_holdsClass;
+    // The module the class was registered for: the running program's, which
+    // differs from m_hInstance when a caller hands in an instance of its own.
+    HINSTANCE m_classModule;
     bool m_holdsDisplayMode;
     bool m_holdsCursor;
 

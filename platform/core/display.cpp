@@ -47,18 +47,6 @@ void FillMode(DEVMODEA* mode, int width, int height, DWORD bits, int refresh)
     mode->dmDisplayFrequency = DWORD(refresh > 0 ? refresh : 60);
 }
 
-// The mode the display runs in now, as Win32 reports it.
-bool CurrentMode(NativeMode* mode, DWORD* bits)
-{
-    if (g_layer.modeInForce) {
-        *mode = g_layer.mode;
-        *bits = g_layer.modeBits;
-        return true;
-    }
-    *bits = kDesktopBits;
-    return NativeDesktopMode(mode);
-}
-
 // The listed mode that matches every field the request names; the fields it
 // leaves out are taken from the current mode, as Win32 does.
 bool FindListedMode(const DEVMODEA& request, NativeMode* found, DWORD* foundBits)
@@ -92,6 +80,22 @@ bool FindListedMode(const DEVMODEA& request, NativeMode* found, DWORD* foundBits
 }
 
 } // namespace
+
+namespace layer {
+
+// The mode the display runs in now, as Win32 reports it.
+bool CurrentMode(NativeMode* mode, DWORD* bits)
+{
+    if (g_layer.modeInForce) {
+        *mode = g_layer.mode;
+        *bits = g_layer.modeBits;
+        return true;
+    }
+    *bits = kDesktopBits;
+    return NativeDesktopMode(mode);
+}
+
+} // namespace layer
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD dwFlags)
 {

@@ -5,7 +5,8 @@
 // Faithful: class rules, creation/destruction message order (creation sends
 // WM_NCCREATE and WM_CREATE only; the first show brings the first WM_SIZE and
 // WM_MOVE), the styles Win32 adds to a top-level window (clipping, caption,
-// raised edge) and reports back, stale handles failing. Simplified: every
+// raised edge) and reports back, a new resizable window shrunk to the screen
+// plus its frame, stale handles failing. Simplified: every
 // window is top-level (no parents, menus only count in the frame), frame
 // metrics are fixed, focus and activation are bookkeeping.
 #include "layer.h"
@@ -71,6 +72,26 @@ DWORD TopLevelExStyle(DWORD style, DWORD exStyle)
     if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
         return exStyle | WS_EX_WINDOWEDGE;
     return exStyle & ~DWORD(WS_EX_WINDOWEDGE);
+}
+
+// Win32 keeps a new window that can be sized by the user (an overlapped one,
+// or any with a sizing frame) within its maximum tracking size: the screen
+// plus the sizing frame on both sides and 4 pixels more. A larger one is made
+// smaller, so its client area is less than asked for; nothing is made larger.
+void ShrinkToMaxTrackSize(DWORD style, int* width, int* height)
+{
+    if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD)))
+        return;
+    NativeMode screen;
+    DWORD bits = 0;
+    if (!CurrentMode(&screen, &bits))
+        return;
+    const int maxWidth = screen.width + 2 * kSizingFrame + 4;
+    const int maxHeight = screen.height + 2 * kSizingFrame + 4;
+    if (*width > maxWidth)
+        *width = maxWidth;
+    if (*height > maxHeight)
+        *height = maxHeight;
 }
 
 // The first WM_SIZE and WM_MOVE of a window, which Win32 sends at its first show.
@@ -299,7 +320,11 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window.exStyle = TopLevelExStyle(window.style, dwExStyle);
     window.hasMenu = hMenu != nullptr;
     CopyText(window.title, sizeof window.title, lpWindowName);
-    window.outer = RECT{X, Y, X + (nWidth > 0 ? nWidth : 0), Y + (nHeight > 0 ? nHeight : 0)};
+    // The creation messages still tell the size asked for, as on Win32.
+    int width = nWidth;
+    int height = nHeight;
+    ShrinkToMaxTrackSize(dwStyle, &width, &height);
+    window.outer = RECT{X, Y, X + (width > 0 ? width : 0), Y + (height > 0 ? height : 0)};
     RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
     window.clientWidth = int(window.outer.right - window.outer.left - insets.left - insets.right);
     window.clientHeight = int(window.outer.bottom - window.outer.top - insets.top - insets.bottom);
