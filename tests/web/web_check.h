@@ -63,3 +63,24 @@ inline LRESULT CALLBACK TestWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
 {
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
+
+// The page-side helpers (library_web_test.js).
+extern "C" {
+// Records what the program shows in the page (Module.umbracastShowLine) from
+// now on; the page's own handler still runs.
+void web_test_record_lines(void);
+int web_test_line_count(void);
+// Whether the index-th line recorded is exactly `text`.
+int web_test_line_is(int index, const char* text);
+int web_test_title_is(const char* text);
+void web_test_canvas_size(int* width, int* height);
+void web_test_request_close(void);
+void web_test_watch_swaps(void);
+void web_test_unwatch_swaps(void);
+int web_test_swap_count(void);
+int web_test_swaps_ascend(void);
+int web_test_swaps_green(void);
+int web_test_first_frame_recorded(void);
+void web_test_drop_webgl(void);
+void web_test_drop_stencil(void);
+}
