@@ -27,6 +27,8 @@ mergeInto(LibraryManager.library, {
     },
   },
   $UmbracastWeb__postset:
+    // The page may ask to close as soon as the program is loaded.
+    "Module['umbracastRequestClose'] = function() { UmbracastWeb.closePending = true; };" +
     // The imports are guarded before the program is instantiated, so the
     // program takes over that step (the same fetch and instantiation).
     "Module['instantiateWasm'] = function(info, receiveInstance) {" +
@@ -40,7 +42,6 @@ mergeInto(LibraryManager.library, {
 
   umbracast_web_start__deps: ['$UmbracastWeb'],
   umbracast_web_start: function() {
-    Module['umbracastRequestClose'] = function() { UmbracastWeb.closePending = true; };
     return Module['canvas'] ? 1 : 0;
   },
 
@@ -103,10 +104,20 @@ mergeInto(LibraryManager.library, {
   },
 
   // Suspends the program until the browser's next animation frame: the
-  // browser presents what was drawn and runs its own work meanwhile.
-  umbracast_web_next_frame: function() {
+  // browser presents what was drawn and runs its own work meanwhile. A
+  // program that only waits for messages draws nothing, and a browser may
+  // then hold its animation frames back (headless Chromium does): such a wait
+  // also ends after a frame's time.
+  umbracast_web_next_frame: function(idle) {
     return Asyncify.handleSleep(function(wakeUp) {
-      requestAnimationFrame(function() { wakeUp(); });
+      var woken = false;
+      var wake = function() {
+        if (woken) return;
+        woken = true;
+        wakeUp();
+      };
+      requestAnimationFrame(wake);
+      if (idle) setTimeout(wake, 16);
     });
   },
 
