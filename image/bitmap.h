@@ -72,9 +72,15 @@ unsigned char* LoadBitmapRGBA(const char* fileName, BITMAPINFOHEADER* bitmapInfo
 // an upload it allows has every pixel in red, green, blue order.
 bool TextureUploadFits(const BITMAPINFOHEADER& header, std::size_t bufferSize);
 
-// The reader exchanges red and blue with a byte shuffle (SSSE3) where the
-// processor has one and with portable code elsewhere; both give the same bytes.
-// For tests and benchmarks that compare the two: returns whether it is in use.
+// The reader exchanges red and blue with the widest byte permute the processor
+// has, chosen at run time: 64 bytes at once (AVX-512 VBMI), 32 (AVX2), 16
+// (SSSE3), or portable code; all give the same bytes. For tests and benchmarks
+// that compare them: switches to `exchange` and returns true when the processor
+// has it, else changes nothing and returns false. Widest is the run-time choice.
+enum class BitmapExchange { Portable, Ssse3, Avx2, Avx512Vbmi, Widest };
+bool UseBitmapExchange(BitmapExchange exchange);
+// The form of 1.0.0: true for the widest exchange, false for the portable
+// code; returns whether an exchange other than the portable one is in use.
 bool UseByteShuffle(bool wanted);
 
 // Makes a GL texture object from a BMP file. Needs a current GL context.

@@ -95,7 +95,9 @@ LRESULT CallProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     // What the procedure asks for is the program's request again.
     int depth = g_layer.requestDepth;
     g_layer.requestDepth = 0;
+    ++g_layer.procedureDepth;
     LRESULT result = proc(hWnd, message, wParam, lParam);
+    --g_layer.procedureDepth;
     g_layer.requestDepth = depth;
     return result;
 }

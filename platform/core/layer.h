@@ -101,6 +101,9 @@ struct State {
     HDC currentDC;
     HGLRC currentRC;
     int cursorCount;
+    // How many window procedure calls are under way (a back end that lets
+    // the window system run only between calls needs to know).
+    int procedureDepth;
     // A display mode granted with CDS_FULLSCREEN, in force until
     // ChangeDisplaySettingsA(NULL, 0): its size and the depth asked for.
     bool modeInForce;
@@ -134,22 +137,29 @@ inline bool ShouldFail(Call call)
 // user, once) when there is no display to talk to.
 bool EnsureVideo();
 
-// Handles: tag << 32 | generation << 16 | (slot + 1). Never dereferenced.
+// Handles: tag << 32 | generation << 16 | (slot + 1) where pointers have 64
+// bits; tag << 28 | generation << 12 | (slot + 1) where they have 32 (a page),
+// the slots staying below 4095. Never dereferenced.
+constexpr unsigned kTagShift = sizeof(void*) >= 8 ? 32 : 28;
+constexpr unsigned kGenerationShift = sizeof(void*) >= 8 ? 16 : 12;
+constexpr uintptr_t kSlotMask = (uintptr_t(1) << kGenerationShift) - 1;
+
 inline void* PackHandle(HandleTag tag, int slot, uint16_t generation)
 {
-    return reinterpret_cast<void*>((uintptr_t(tag) << 32) | (uintptr_t(generation) << 16) | uintptr_t(slot + 1));
+    return reinterpret_cast<void*>((uintptr_t(tag) << kTagShift) | (uintptr_t(generation) << kGenerationShift) |
+                                   uintptr_t(slot + 1));
 }
 
 // The slot a handle names, or -1 when its tag, range or generation is wrong.
 inline int UnpackHandle(const void* handle, HandleTag tag, int slots, uint16_t* generation)
 {
     uintptr_t value = reinterpret_cast<uintptr_t>(handle);
-    if ((value >> 32) != tag)
+    if ((value >> kTagShift) != tag)
         return -1;
-    int slot = int(value & 0xFFFF) - 1;
+    int slot = int(value & kSlotMask) - 1;
     if (slot < 0 || slot >= slots)
         return -1;
-    *generation = uint16_t((value >> 16) & 0xFFFF);
+    *generation = uint16_t((value >> kGenerationShift) & 0xFFFF);
     return slot;
 }
 

@@ -1,6 +1,6 @@
 // What bitmap.h tells a caller of CreateTexture beyond the upload itself: a
-// name already in the variable is neither deleted nor reused, whether the new
-// file loads or not.
+// name already in the variable is neither deleted nor reused, also when the
+// new file is missing.
 #include "bitmap.h"
 #include "bmp_builder.h"
 #include "gl_context.h"
@@ -31,32 +31,25 @@ std::string WriteFile(const std::string& tag, const BmpFile& file)
 
 } // namespace
 
-TEST(TextureContract, ANameInTheVariableIsNeitherDeletedNorReused)
+// A missing file still gets a new name: the one the variable held keeps its
+// texture and its image (a file that loads: Texture.NameHeldBeforeTheCallIsNotDeleted).
+TEST(TextureContract, ANameInTheVariableOutlivesAMissingFile)
 {
     ASSERT_TRUE(OpenTestGLContext()) << "no GL context (DISPLAY set?)";
     const std::string wide = WriteFile("wide", Bmp24(8, 2));
-    const std::string small = WriteFile("small", Bmp24(4, 4));
 
     GLuint name = 0;
     CreateTexture(wide.c_str(), &name);
-    const GLuint first = name;
-    CreateTexture(small.c_str(), &name);
-    EXPECT_NE(first, name);
-    EXPECT_EQ(4, LevelWidth()) << "the new name is bound";
-    ASSERT_TRUE(glIsTexture(first)) << "the name the variable held was deleted";
-    glBindTexture(GL_TEXTURE_2D, first);
-    EXPECT_EQ(8, LevelWidth()) << "the first texture lost its image";
-
-    // Missing file, same variable: again a fresh name, the last one kept.
-    const GLuint second = name;
+    const GLuint held = name;
     CreateTexture("no-such-file.bmp", &name);
-    EXPECT_NE(second, name);
-    EXPECT_TRUE(glIsTexture(second));
-    EXPECT_EQ(0, LevelWidth());
+    EXPECT_NE(held, name);
+    EXPECT_EQ(0, LevelWidth()) << "the new name is bound, without an image";
+    ASSERT_TRUE(glIsTexture(held)) << "the name the variable held was deleted";
+    glBindTexture(GL_TEXTURE_2D, held);
+    EXPECT_EQ(8, LevelWidth()) << "the held texture lost its image";
 
-    const GLuint names[] = {first, second, name};
-    glDeleteTextures(3, names);
+    const GLuint names[] = {held, name};
+    glDeleteTextures(2, names);
     std::remove(wide.c_str());
-    std::remove(small.c_str());
     CloseTestGLContext();
 }
