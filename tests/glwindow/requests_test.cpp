@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,60 @@ std::string ResultOf(const std::vector<std::string>& lines, const std::string& c
     return "";
 }
 
+// Lines one after the other.
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& part : parts)
+        lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+// What every creation asks first: the module, the stock icon and cursor, the
+// class of the object's window.
+const std::vector<std::string> kClassRequests = {
+    "GetModuleHandleA(NULL) -> module",
+    "LoadIconA(NULL, 32517) -> icon1",
+    "LoadCursorA(NULL, 32512) -> cursor1",
+    "RegisterClassA({style=0x23 lpfnWndProc=TestWndProc cbClsExtra=0 cbWndExtra=0 hInstance=module "
+    "hIcon=icon1 hCursor=cursor1 hbrBackground=NULL lpszMenuName=NULL lpszClassName=\"OpenGL\"}) -> atom",
+};
+
+// What a creation asks from the size adjustment to the client area it reads
+// back: a window of that client size and those styles (the outer size by the
+// platform's own frame), its DC and pixel format (the index ChoosePixelFormat
+// gave), its context made current, and shown, raised and focused.
+std::vector<std::string> WindowRequests(const char* title, int width, int height, DWORD style, DWORD exStyle,
+                                        const std::string& format)
+{
+    const RECT outer = Outer(width, height, style, exStyle);
+    return {
+        "AdjustWindowRectEx({0,0," + std::to_string(width) + "," + std::to_string(height) + "}, " + Hex(style) +
+            ", FALSE, " + Hex(exStyle) + ") -> TRUE",
+        "CreateWindowExA(" + Hex(exStyle) + ", \"OpenGL\", \"" + title + "\", " +
+            Hex(style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN) + ", 0, 0, " + std::to_string(outer.right - outer.left) +
+            ", " + std::to_string(outer.bottom - outer.top) + ", NULL, NULL, module, NULL) -> m_hWnd",
+        "GetDC(m_hWnd) -> m_hDC",
+        std::string("ChoosePixelFormat(m_hDC, ") + kFormat + ") -> " + format,
+        "SetPixelFormat(m_hDC, " + format + ", " + kFormat + ") -> TRUE",
+        "wglCreateContext(m_hDC) -> m_hRC",
+        "wglMakeCurrent(m_hDC, m_hRC) -> TRUE",
+        "ShowWindow(m_hWnd, SW_SHOW) -> FALSE",
+        "SetForegroundWindow(m_hWnd) -> TRUE",
+        "SetFocus(m_hWnd) -> m_hWnd",
+        "GetClientRect(m_hWnd, &out) -> TRUE",
+    };
+}
+
+// The teardown after the mode's end and the cursor's return, if any.
+const std::vector<std::string> kKillRequests = {
+    "wglMakeCurrent(NULL, NULL) -> TRUE",
+    "wglDeleteContext(m_hRC) -> TRUE",
+    "ReleaseDC(m_hWnd, m_hDC) -> 1",
+    "DestroyWindow(m_hWnd) -> TRUE",
+    "UnregisterClassA(\"OpenGL\", module) -> TRUE",
+};
+
 void ExpectLines(const std::vector<std::string>& expected, const std::vector<std::string>& got)
 {
     std::string all;
@@ -73,54 +128,26 @@ TEST_F(RequestTest, WindowedCreateAsksForItsClassWindowFormatAndShowAndKillGives
 {
     const DWORD style = WS_OVERLAPPEDWINDOW;
     const DWORD exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
-    const RECT outer = Outer(320, 200, style, exStyle);
     GLContextWindow window;
     SeamStartRecording();
     ASSERT_TRUE(window.Create("requests", 320, 200, 32, false, true, kGiven, TestWndProc)) << window.ErrorText();
     window.Swap();
     const std::vector<SeamName> names = Names(window);
-    std::vector<std::string> lines = SeamStopRecording(names);
+    const std::vector<std::string> lines = SeamStopRecording(names);
     const std::string format = ResultOf(lines, "ChoosePixelFormat(");
-    RECT client = {0, 0, 0, 0};
-    ASSERT_TRUE(GetClientRect(window.m_hWnd, &client));
-    ExpectLines(
-        {
-            "GetModuleHandleA(NULL) -> module",
-            "LoadIconA(NULL, 32517) -> icon1",
-            "LoadCursorA(NULL, 32512) -> cursor1",
-            "RegisterClassA({style=0x23 lpfnWndProc=TestWndProc cbClsExtra=0 cbWndExtra=0 hInstance=module "
-            "hIcon=icon1 hCursor=cursor1 hbrBackground=NULL lpszMenuName=NULL lpszClassName=\"OpenGL\"}) -> atom",
-            "AdjustWindowRectEx({0,0,320,200}, " + Hex(style) + ", FALSE, " + Hex(exStyle) + ") -> TRUE",
-            "CreateWindowExA(" + Hex(exStyle) + ", \"OpenGL\", \"requests\", " +
-                Hex(style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN) + ", 0, 0, " + std::to_string(outer.right - outer.left) +
-                ", " + std::to_string(outer.bottom - outer.top) + ", NULL, NULL, module, NULL) -> m_hWnd",
-            "GetDC(m_hWnd) -> m_hDC",
-            std::string("ChoosePixelFormat(m_hDC, ") + kFormat + ") -> " + format,
-            "SetPixelFormat(m_hDC, " + format + ", " + kFormat + ") -> TRUE",
-            "wglCreateContext(m_hDC) -> m_hRC",
-            "wglMakeCurrent(m_hDC, m_hRC) -> TRUE",
-            "ShowWindow(m_hWnd, SW_SHOW) -> FALSE",
-            "SetForegroundWindow(m_hWnd) -> TRUE",
-            "SetFocus(m_hWnd) -> m_hWnd",
-            "GetClientRect(m_hWnd, &out) -> TRUE",
-            "wglGetProcAddress(\"glMultiTexCoord2fARB\") -> proc1",
-            "SwapBuffers(m_hDC) -> TRUE",
-        },
-        lines);
     EXPECT_NE("0", format) << "no pixel format was chosen";
+    ExpectLines(Join({kClassRequests,
+                      WindowRequests("requests", 320, 200, style, exStyle, format),
+                      {
+                          "wglGetProcAddress(\"glMultiTexCoord2fARB\") -> proc1",
+                          "SwapBuffers(m_hDC) -> TRUE",
+                      }}),
+                lines);
 
     // The windowed teardown: no mode to end, no cursor to show.
     SeamStartRecording();
     window.Kill();
-    ExpectLines(
-        {
-            "wglMakeCurrent(NULL, NULL) -> TRUE",
-            "wglDeleteContext(m_hRC) -> TRUE",
-            "ReleaseDC(m_hWnd, m_hDC) -> 1",
-            "DestroyWindow(m_hWnd) -> TRUE",
-            "UnregisterClassA(\"OpenGL\", module) -> TRUE",
-        },
-        SeamStopRecording(names));
+    ExpectLines(kKillRequests, SeamStopRecording(names));
 }
 
 TEST_F(RequestTest, FullScreenAsksForTheWholeModeHidesTheCursorAndKillEndsBoth)
@@ -128,7 +155,6 @@ TEST_F(RequestTest, FullScreenAsksForTheWholeModeHidesTheCursorAndKillEndsBoth)
     const DEVMODEA desktop = CurrentDisplayMode();
     const int width = int(desktop.dmPelsWidth);
     const int height = int(desktop.dmPelsHeight);
-    const RECT outer = Outer(width, height, WS_POPUP, WS_EX_APPWINDOW);
     const int cursor = CursorCounter();
     // A windowed creation first fixes the process's pixel-format request at 32
     // bits; the mode asks for the 16 of its own creation.
@@ -138,49 +164,22 @@ TEST_F(RequestTest, FullScreenAsksForTheWholeModeHidesTheCursorAndKillEndsBoth)
     SeamStartRecording();
     ASSERT_TRUE(window.Create("full", width, height, 16, true, false, kGiven, TestWndProc)) << window.ErrorText();
     const std::vector<SeamName> names = Names(window);
-    std::vector<std::string> lines = SeamStopRecording(names);
-    const std::string format = ResultOf(lines, "ChoosePixelFormat(");
+    const std::vector<std::string> lines = SeamStopRecording(names);
     ExpectLines(
-        {
-            "GetModuleHandleA(NULL) -> module",
-            "LoadIconA(NULL, 32517) -> icon1",
-            "LoadCursorA(NULL, 32512) -> cursor1",
-            "RegisterClassA({style=0x23 lpfnWndProc=TestWndProc cbClsExtra=0 cbWndExtra=0 hInstance=module "
-            "hIcon=icon1 hCursor=cursor1 hbrBackground=NULL lpszMenuName=NULL lpszClassName=\"OpenGL\"}) -> atom",
-            "ChangeDisplaySettingsA({dmSize=148 dmFields=0x1c0000 dmBitsPerPel=16 dmPelsWidth=" +
-                std::to_string(width) + " dmPelsHeight=" + std::to_string(height) + "}, 0x4) -> 0",
-            "ShowCursor(FALSE) -> " + std::to_string(cursor - 1),
-            "AdjustWindowRectEx({0,0," + std::to_string(width) + "," + std::to_string(height) + "}, " + Hex(WS_POPUP) +
-                ", FALSE, " + Hex(WS_EX_APPWINDOW) + ") -> TRUE",
-            "CreateWindowExA(" + Hex(WS_EX_APPWINDOW) + ", \"OpenGL\", \"full\", " +
-                Hex(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN) + ", 0, 0, " +
-                std::to_string(outer.right - outer.left) + ", " + std::to_string(outer.bottom - outer.top) +
-                ", NULL, NULL, module, NULL) -> m_hWnd",
-            "GetDC(m_hWnd) -> m_hDC",
-            std::string("ChoosePixelFormat(m_hDC, ") + kFormat + ") -> " + format,
-            "SetPixelFormat(m_hDC, " + format + ", " + kFormat + ") -> TRUE",
-            "wglCreateContext(m_hDC) -> m_hRC",
-            "wglMakeCurrent(m_hDC, m_hRC) -> TRUE",
-            "ShowWindow(m_hWnd, SW_SHOW) -> FALSE",
-            "SetForegroundWindow(m_hWnd) -> TRUE",
-            "SetFocus(m_hWnd) -> m_hWnd",
-            "GetClientRect(m_hWnd, &out) -> TRUE",
-        },
+        Join({kClassRequests,
+              {
+                  "ChangeDisplaySettingsA({dmSize=148 dmFields=0x1c0000 dmBitsPerPel=16 dmPelsWidth=" +
+                      std::to_string(width) + " dmPelsHeight=" + std::to_string(height) + "}, 0x4) -> 0",
+                  "ShowCursor(FALSE) -> " + std::to_string(cursor - 1),
+              },
+              WindowRequests("full", width, height, WS_POPUP, WS_EX_APPWINDOW, ResultOf(lines, "ChoosePixelFormat("))}),
         lines);
 
     SeamStartRecording();
     window.Kill();
-    ExpectLines(
-        {
-            "ChangeDisplaySettingsA(NULL, 0x0) -> 0",
-            "ShowCursor(TRUE) -> " + std::to_string(cursor),
-            "wglMakeCurrent(NULL, NULL) -> TRUE",
-            "wglDeleteContext(m_hRC) -> TRUE",
-            "ReleaseDC(m_hWnd, m_hDC) -> 1",
-            "DestroyWindow(m_hWnd) -> TRUE",
-            "UnregisterClassA(\"OpenGL\", module) -> TRUE",
-        },
-        SeamStopRecording(names));
+    ExpectLines(Join({{"ChangeDisplaySettingsA(NULL, 0x0) -> 0", "ShowCursor(TRUE) -> " + std::to_string(cursor)},
+                      kKillRequests}),
+                SeamStopRecording(names));
 }
 
 // A refused mode: both boxes without an owner (there is no window yet), then
@@ -194,18 +193,13 @@ TEST_F(RequestTest, RefusedModeAsksTheUserWithOwnerlessBoxesAndNothingElse)
     GLContextWindow window;
     SeamStartRecording();
     EXPECT_FALSE(window.Create("refused", width, height, 32, true, false, kGiven, TestWndProc));
-    ExpectLines(
-        {
-            "GetModuleHandleA(NULL) -> module",
-            "LoadIconA(NULL, 32517) -> icon1",
-            "LoadCursorA(NULL, 32512) -> cursor1",
-            "RegisterClassA({style=0x23 lpfnWndProc=TestWndProc cbClsExtra=0 cbWndExtra=0 hInstance=module "
-            "hIcon=icon1 hCursor=cursor1 hbrBackground=NULL lpszMenuName=NULL lpszClassName=\"OpenGL\"}) -> atom",
-            "ChangeDisplaySettingsA({dmSize=148 dmFields=0x1c0000 dmBitsPerPel=32 dmPelsWidth=" +
-                std::to_string(width) + " dmPelsHeight=" + std::to_string(height) + "}, 0x4) -> -2",
-            "MessageBoxA(NULL, \"The Requested Fullscreen Mode Is Not Supported By\\nYour Video Card. Use Windowed "
-            "Mode Instead?\", \"Vorn GL\", 0x34) -> 7",
-            "MessageBoxA(NULL, \"Program Will Now Close.\", \"ERROR\", 0x10) -> 1",
-        },
-        SeamStopRecording(Names(window)));
+    ExpectLines(Join({kClassRequests,
+                      {
+                          "ChangeDisplaySettingsA({dmSize=148 dmFields=0x1c0000 dmBitsPerPel=32 dmPelsWidth=" +
+                              std::to_string(width) + " dmPelsHeight=" + std::to_string(height) + "}, 0x4) -> -2",
+                          "MessageBoxA(NULL, \"The Requested Fullscreen Mode Is Not Supported By\\nYour Video "
+                          "Card. Use Windowed Mode Instead?\", \"Vorn GL\", 0x34) -> 7",
+                          "MessageBoxA(NULL, \"Program Will Now Close.\", \"ERROR\", 0x10) -> 1",
+                      }}),
+                SeamStopRecording(Names(window)));
 }
