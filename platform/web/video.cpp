@@ -23,6 +23,11 @@ int g_canvasSlot = -1;
 
 void WaitForFrame(bool idle)
 {
+    // The program is suspended by unwinding its calls, which only direct
+    // calls can do: from inside a window procedure (called through a
+    // pointer) the browser gets its turn at the loop's next wait instead.
+    if (g_layer.procedureDepth > 0)
+        return;
     g_waitedSincePump = true;
     umbracast_web_next_frame(idle ? 1 : 0);
 }

@@ -68,6 +68,25 @@ void FullQuad()
     glEnd();
 }
 
+// A 2 x 2 texture of one texel's colour, bound, with nearest filtering.
+GLuint MakeTexture(GLint internalFormat, GLenum format, const unsigned char* texel, int components)
+{
+    unsigned char pixels[4 * 4];
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < components; ++k)
+            pixels[i * components + k] = texel[k];
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, 2, 2, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glEnable(GL_TEXTURE_2D);
+    return texture;
+}
+
 Rgb Centre()
 {
     return ReadPixel(kWidth / 2, kHeight / 2);
@@ -178,19 +197,7 @@ void InternalFormats()
     for (const Case& c : cases) {
         Reset();
         glDisable(GL_LIGHTING);
-        unsigned char pixels[4 * 4];
-        for (int i = 0; i < 4; ++i) {
-            for (int k = 0; k < c.components; ++k)
-                pixels[i * c.components + k] = texel[k];
-        }
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, c.internalFormat, 2, 2, 0, c.format, GL_UNSIGNED_BYTE, pixels);
-        glEnable(GL_TEXTURE_2D);
+        GLuint texture = MakeTexture(c.internalFormat, c.format, texel, c.components);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         FullQuad();
         ReportColour(c.name, Centre(), Rgb{200, 100, 50}, 2);
@@ -235,16 +242,10 @@ void TextureEnvironment()
         {"glTexEnvf GL_REPLACE shows the texel", GL_REPLACE, {200, 100, 50}},
         {"glTexEnvf GL_MODULATE multiplies by the lit colour", GL_MODULATE, {8, 4, 2}},
     };
-    const unsigned char pixels[3] = {200, 100, 50};
+    const unsigned char texel[3] = {200, 100, 50};
     for (const Case& c : cases) {
         Reset();
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-        glEnable(GL_TEXTURE_2D);
+        GLuint texture = MakeTexture(GL_RGB, GL_RGB, texel, 3);
         glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(c.mode));
         glBegin(GL_QUADS);
         glNormal3f(0.0f, 0.0f, -1.0f);

@@ -12,9 +12,17 @@ namespace {
 const char* const kTitle = "Umbracast window test";
 
 UINT g_closes = 0;
+// A message of the program's own that makes the procedure swap.
+const UINT kSwapFromProcedure = 0x8001; // WM_APP + 1
+HDC g_swapDC = nullptr;
+BOOL g_swappedInProcedure = FALSE;
 
 LRESULT CALLBACK CloseCountingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kSwapFromProcedure) {
+        g_swappedInProcedure = SwapBuffers(g_swapDC);
+        return 1;
+    }
     if (message == WM_CLOSE) {
         // As the demo does: the close only asks the loop to end.
         ++g_closes;
@@ -90,6 +98,21 @@ void SwapPresentsEachFrame(GLContextWindow& window)
     Check("the page's hook reads the frame about to be presented", green != 0);
     Check("the first frame's time is recorded", web_test_first_frame_recorded() != 0);
     web_test_unwatch_swaps();
+}
+
+// A procedure may swap too (called through a pointer, it cannot be
+// suspended): the frame is presented and the browser gets its turn at the
+// loop's next wait; the program carries on.
+void SwapInsideProcedure(HWND hWnd)
+{
+    g_swapDC = GetDC(hWnd);
+    web_test_watch_swaps();
+    LRESULT result = SendMessageA(hWnd, kSwapFromProcedure, 0, 0);
+    web_test_unwatch_swaps();
+    Check("a swap inside a window procedure returns to it and to the program",
+          result == 1 && g_swappedInProcedure && web_test_swap_count() == 1, "result %ld, swapped %d, %d swaps",
+          long(result), g_swappedInProcedure, web_test_swap_count());
+    ReleaseDC(hWnd, g_swapDC);
 }
 
 // The page's close request reaches the procedure as WM_SYSCOMMAND SC_CLOSE
@@ -212,6 +235,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     SwapPresentsEachFrame(window);
     MessageBoxesAreLines();
     SecondWindowIsRefused(hInstance);
+    SwapInsideProcedure(GetFocus());
     CloseRequestArrives(GetFocus());
     KillAndCreateAgain(window, hInstance);
     RefusedFullscreen(hInstance);
