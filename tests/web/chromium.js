@@ -146,6 +146,7 @@ class Page {
         this.console = [];    // { type, text }
         this.exceptions = []; // texts of exceptions nobody caught
         this.requests = [];   // { url, status, bytes }
+        this.reports = [];    // what the page sent through umbracastReport, but frames
         this.m_waiters = [];
         this.m_remove = browser.Listen((message) => {
             if (message.sessionId === sessionId)
@@ -175,9 +176,18 @@ class Page {
         if (method === 'Runtime.consoleAPICalled') {
             const text = params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
             this.console.push({ type: params.type, text });
+        } else if (method === 'Runtime.bindingCalled' && params.name === 'umbracastReport') {
+            const report = JSON.parse(params.payload);
+            if (report.kind !== 'frame')
+                this.reports.push(report);
         } else if (method === 'Runtime.exceptionThrown') {
+            // What the page was waited for will not come after this.
             const d = params.exceptionDetails;
-            this.exceptions.push((d.exception && d.exception.description) || d.text);
+            const text = (d.exception && d.exception.description) || d.text;
+            this.exceptions.push(text);
+            for (const waiter of this.m_waiters.splice(0))
+                waiter.reject(new Error(`thrown in the page and not caught: ${text.split('\n')[0]}`));
+            return;
         }
         for (const waiter of this.m_waiters.slice()) {
             const result = waiter.test(method, params);
@@ -210,11 +220,12 @@ class Page {
     }
 
     // Resolves with the first non-undefined test(method, params) of a later
-    // event, or rejects after `seconds` (a generous bound, never a pace).
+    // event; rejects when the page throws without catching, or after `seconds`
+    // (a generous bound, never a pace).
     WaitFor(what, test, seconds = 60)
     {
         return new Promise((resolve, reject) => {
-            const waiter = { test, resolve };
+            const waiter = { test, resolve, reject };
             this.m_waiters.push(waiter);
             setTimeout(() => {
                 if (!this.m_waiters.includes(waiter))

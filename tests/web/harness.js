@@ -6,9 +6,11 @@
 //       made visible by drawing once per value with a stencil test;
 //   {kind: 'swap', frame}                   each frame up to `reportSwaps`;
 //   {kind: 'line', text}, {kind: 'exit', code}  what the page is given to show.
-// With `unshadowed` set, the blending pass of the captured frame leaves the
-// colour as it was (stencil still counted), so that frame is the lit floor and
-// cube without the shadow: the reference its shadowed twin is checked against.
+// With `unshadowed` set, the captured frame is the reference its shadowed twin
+// is checked against: its blending pass leaves the colour as it was (stencil
+// still counted), so the colour is the lit floor and cube without the shadow,
+// and the pass after it (drawn with the stencil test off) marks every pixel it
+// draws with stencil 128, so the stencil shows where the cube stands.
 (function () {
     'use strict';
     var wishes = window.umbracastHarness || {};
@@ -174,13 +176,16 @@
         });
     }
 
-    // The captured frame's blending pass, made to keep the colour underneath.
+    // The captured frame's blending pass made to keep the colour underneath, and
+    // the pass drawn with the stencil test off made to mark what it draws.
     function Unshadow(env)
     {
+        var kStencilTest = 0x0B90;
         var enable = env.glEnable, disable = env.glDisable;
+        function InCapturedFrame() { return g_frame === wishes.capture - 1; }
         env.glEnable = function (cap) {
             enable(cap);
-            if (cap === kBlend && g_frame === wishes.capture - 1) {
+            if (cap === kBlend && InCapturedFrame()) {
                 var gl = Module.umbracastGL;
                 g_blendFunc = [gl.getParameter(gl.BLEND_SRC_RGB), gl.getParameter(gl.BLEND_DST_RGB),
                                gl.getParameter(gl.BLEND_SRC_ALPHA), gl.getParameter(gl.BLEND_DST_ALPHA)];
@@ -194,6 +199,13 @@
                 g_blendFunc = null;
             }
             disable(cap);
+            if (cap === kStencilTest && InCapturedFrame()) {
+                // The next frame sets stencil test, function and operation anew.
+                var gl = Module.umbracastGL;
+                gl.enable(gl.STENCIL_TEST);
+                gl.stencilFunc(gl.ALWAYS, 128, 0xFF);
+                gl.stencilOp(gl.KEEP, gl.KEEP, gl.REPLACE);
+            }
         };
     }
 
