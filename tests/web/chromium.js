@@ -128,7 +128,9 @@ class Browser {
         } catch (e) {
             // Already gone: nothing left to close.
         }
-        const ended = await Promise.race([this.m_exited, new Promise((r) => setTimeout(() => r(null), 10000))]);
+        let timer;
+        const ended = await Promise.race([this.m_exited, new Promise((r) => { timer = setTimeout(() => r(null), 10000); })]);
+        clearTimeout(timer);
         if (!ended)
             this.m_child.kill('SIGKILL');
         await this.m_exited;
@@ -225,14 +227,16 @@ class Page {
     WaitFor(what, test, seconds = 60)
     {
         return new Promise((resolve, reject) => {
-            const waiter = { test, resolve, reject };
-            this.m_waiters.push(waiter);
-            setTimeout(() => {
-                if (!this.m_waiters.includes(waiter))
-                    return;
+            const waiter = {
+                test,
+                resolve: (value) => { clearTimeout(timer); resolve(value); },
+                reject: (error) => { clearTimeout(timer); reject(error); },
+            };
+            const timer = setTimeout(() => {
                 this.m_waiters = this.m_waiters.filter((w) => w !== waiter);
                 reject(new Error(`no ${what} within ${seconds} s`));
             }, seconds * 1000);
+            this.m_waiters.push(waiter);
         });
     }
 

@@ -14,7 +14,6 @@
 (function () {
     'use strict';
     var wishes = window.umbracastHarness || {};
-    var kBlend = 0x0BE2;
 
     function Report(message) { window.umbracastReport(JSON.stringify(message)); }
 
@@ -155,7 +154,6 @@
     }
 
     var g_frame = 0;
-    var g_blendFunc = null;
 
     function BeforeSwap(frame)
     {
@@ -177,50 +175,40 @@
     }
 
     // The captured frame's blending pass made to keep the colour underneath, and
-    // the pass drawn with the stencil test off made to mark what it draws.
-    function Unshadow(env)
+    // the pass drawn with the stencil test off made to mark what it draws: the
+    // WebGL calls the GL emulation makes for the program are changed, whatever
+    // way the program reaches the emulation.
+    function Unshadow(prototype)
     {
-        var kStencilTest = 0x0B90;
-        var enable = env.glEnable, disable = env.glDisable;
-        function InCapturedFrame() { return g_frame === wishes.capture - 1; }
-        env.glEnable = function (cap) {
-            enable(cap);
-            if (cap === kBlend && InCapturedFrame()) {
-                var gl = Module.umbracastGL;
-                g_blendFunc = [gl.getParameter(gl.BLEND_SRC_RGB), gl.getParameter(gl.BLEND_DST_RGB),
-                               gl.getParameter(gl.BLEND_SRC_ALPHA), gl.getParameter(gl.BLEND_DST_ALPHA)];
-                gl.blendFunc(gl.ZERO, gl.ONE);
+        var enable = prototype.enable, disable = prototype.disable;
+        var blendFunc = null;
+        function InCapturedFrame(gl) { return gl === Module.umbracastGL && g_frame === wishes.capture - 1; }
+        prototype.enable = function (cap) {
+            enable.call(this, cap);
+            if (cap === this.BLEND && InCapturedFrame(this)) {
+                blendFunc = [this.getParameter(this.BLEND_SRC_RGB), this.getParameter(this.BLEND_DST_RGB),
+                             this.getParameter(this.BLEND_SRC_ALPHA), this.getParameter(this.BLEND_DST_ALPHA)];
+                this.blendFunc(this.ZERO, this.ONE);
             }
         };
-        env.glDisable = function (cap) {
-            if (cap === kBlend && g_blendFunc) {
-                var f = g_blendFunc;
-                Module.umbracastGL.blendFuncSeparate(f[0], f[1], f[2], f[3]);
-                g_blendFunc = null;
+        prototype.disable = function (cap) {
+            if (cap === this.BLEND && blendFunc) {
+                this.blendFuncSeparate(blendFunc[0], blendFunc[1], blendFunc[2], blendFunc[3]);
+                blendFunc = null;
             }
-            disable(cap);
-            if (cap === kStencilTest && InCapturedFrame()) {
+            disable.call(this, cap);
+            if (cap === this.STENCIL_TEST && InCapturedFrame(this)) {
                 // The next frame sets stencil test, function and operation anew.
-                var gl = Module.umbracastGL;
-                gl.enable(gl.STENCIL_TEST);
-                gl.stencilFunc(gl.ALWAYS, 128, 0xFF);
-                gl.stencilOp(gl.KEEP, gl.KEEP, gl.REPLACE);
+                enable.call(this, this.STENCIL_TEST);
+                this.stencilFunc(this.ALWAYS, 128, 0xFF);
+                this.stencilOp(this.KEEP, this.KEEP, this.REPLACE);
             }
         };
     }
 
     if (wishes.unshadowed) {
-        var instantiate = WebAssembly.instantiate, instantiateStreaming = WebAssembly.instantiateStreaming;
-        WebAssembly.instantiate = function (source, imports) {
-            if (imports && imports.env)
-                Unshadow(imports.env);
-            return instantiate.apply(WebAssembly, arguments);
-        };
-        WebAssembly.instantiateStreaming = function (source, imports) {
-            if (imports && imports.env)
-                Unshadow(imports.env);
-            return instantiateStreaming.apply(WebAssembly, arguments);
-        };
+        Unshadow(WebGLRenderingContext.prototype);
+        Unshadow(WebGL2RenderingContext.prototype);
     }
 
     // The page's Module, with the hook in place before the program's script runs,

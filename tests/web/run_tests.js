@@ -39,10 +39,12 @@ function Options(argv)
 
 const g_harness = fs.readFileSync(path.join(__dirname, 'harness.js'), 'utf8');
 let g_passed = 0, g_failed = 0;
+const g_started = Date.now();
 
 function Report(name, faults, figures)
 {
-    const extra = figures ? ` (${figures})` : '';
+    const seconds = ((Date.now() - g_started) / 1000).toFixed(1);
+    const extra = (figures ? ` (${figures})` : '') + ` [${seconds} s]`;
     if (faults.length === 0) {
         ++g_passed;
         console.log(`PASS ${name}${extra}`);
