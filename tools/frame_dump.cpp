@@ -4,9 +4,7 @@
 // browser's frame is compared against. Relies on the platform layer's
 // before-swap hook (Linux only) and on the textures in the working directory (a
 // missing one is drawn as the demo draws it); shows no message box.
-#include "app.h"
-#include "glwindow.h"
-#include "scene.h"
+#include "demo_frames.h"
 #include "test_seam.h"
 
 #include <GL/gl.h>
@@ -45,34 +43,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "frame_dump: message box: %s\n", text);
         return IDNO;
     });
-    if (!g_window->Create("Tovik's Umbracast", 640, 480, 32, false, false, GetModuleHandleA(nullptr), WndProc)) {
-        std::fprintf(stderr, "frame_dump: %s\n", g_window->ErrorText());
+    int width = 0, height = 0;
+    std::vector<unsigned char> colour, stencil;
+    if (!DrawDemoFrames("frame_dump", frames, [&](int w, int h) {
+            width = w;
+            height = h;
+            colour.resize(static_cast<size_t>(width) * height * 3);
+            stencil.resize(static_cast<size_t>(width) * height);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, colour.data());
+            glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+        }))
         return 1;
-    }
-    InitScene();
 
-    const int width = g_window->m_width;
-    const int height = g_window->m_height;
-    std::vector<unsigned char> colour(static_cast<size_t>(width) * height * 3);
-    std::vector<unsigned char> stencil(static_cast<size_t>(width) * height);
-    bool grabbed = false;
-    for (int frame = 1; frame <= frames; ++frame) {
-        if (frame == frames) {
-            SeamSetBeforeSwap([&](HDC) {
-                glReadBuffer(GL_BACK);
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, colour.data());
-                glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
-                grabbed = true;
-            });
-        }
-        DrawFrame();
-    }
-    SeamSetBeforeSwap(nullptr);
-    if (!grabbed) {
-        std::fprintf(stderr, "frame_dump: the frame was never presented\n");
-        return 1;
-    }
     const std::string prefix = argv[1];
     if (!WriteNetpbm(prefix + ".ppm", "P6", width, height, 3, colour) ||
         !WriteNetpbm(prefix + ".pgm", "P5", width, height, 1, stencil)) {

@@ -2,10 +2,7 @@
 // from the back buffer just before its swap, as a PNG: the README's picture.
 // Relies on the platform layer's before-swap hook (Linux only) and on the two
 // textures in the working directory; shows no message box and handles no input.
-#include "app.h"
-#include "glwindow.h"
-#include "scene.h"
-#include "test_seam.h"
+#include "demo_frames.h"
 
 #include <GL/gl.h>
 
@@ -27,32 +24,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: snapshot OUTPUT.png (run from the folder with marble.bmp and cubetexture.bmp)\n");
         return 2;
     }
-    if (!g_window->Create("Tovik's Umbracast", 640, 480, 32, false, false, GetModuleHandleA(nullptr), WndProc)) {
-        std::fprintf(stderr, "snapshot: %s\n", g_window->ErrorText());
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    if (!DrawDemoFrames("snapshot", kFrames, [&](int w, int h) {
+            width = w;
+            height = h;
+            pixels.resize(static_cast<size_t>(width) * height * 3);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        }))
         return 1;
-    }
-    InitScene();
-
-    const int width = g_window->m_width;
-    const int height = g_window->m_height;
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-    bool grabbed = false;
-    for (int frame = 1; frame <= kFrames; ++frame) {
-        if (frame == kFrames) {
-            SeamSetBeforeSwap([&](HDC) {
-                glReadBuffer(GL_BACK);
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-                grabbed = true;
-            });
-        }
-        DrawFrame();
-    }
-    SeamSetBeforeSwap(nullptr);
-    if (!grabbed) {
-        std::fprintf(stderr, "snapshot: the frame was never presented\n");
-        return 1;
-    }
 
     // GL's rows start at the bottom, a PNG's at the top.
     stbi_flip_vertically_on_write(1);
