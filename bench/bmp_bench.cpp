@@ -1,7 +1,10 @@
-// One 24-bit BMP (4096 x 4096 and 256 x 256) loaded from the page cache by the
-// demo's LoadBitmapFile (byte shuffle, and its portable exchange), the floor
-// (headers, seek, one read, no exchange), the floor with one plain in-place
-// pass, stb_image, and SDL_LoadBMP converted to RGB24. Writes its files once.
+// 24-bit BMPs of 64², 256², 1024², 4096² (48 MiB) and 8192² pixels loaded from
+// the page cache: the demo's LoadBitmapFile with each exchange the processor
+// has (the run-time choice, AVX2, SSSE3 and the portable code), the floor
+// (headers, seek, one read, no exchange) and, at 256² and 4096², the floor with
+// one plain in-place pass, stb_image, and SDL_LoadBMP converted to RGB24.
+// Writes its files once. Run with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 for
+// huge-page-backed buffers (scripts/bench.sh does both).
 #include "bitmap.h"
 #include "bmp_files.h"
 
@@ -15,6 +18,10 @@
 #include <sys/stat.h>
 
 namespace {
+
+const int kSides[] = {64, 256, 1024, 4096, 8192};
+// The sides at which the other loaders and the plain pass are measured too.
+const int kComparedSides[] = {256, 4096};
 
 std::string PathFor(int side)
 {
@@ -44,8 +51,13 @@ void ReportBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * side * side);
 }
 
-void BM_LoadBitmapFile(benchmark::State& state)
+// LoadBitmapFile with the given exchange, the run-time choice restored after.
+void LoadWith(benchmark::State& state, BitmapExchange exchange)
 {
+    if (!UseBitmapExchange(exchange)) {
+        state.SkipWithError("this processor lacks the exchange");
+        return;
+    }
     const std::string path = PathFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         BITMAPINFOHEADER header;
@@ -57,20 +69,12 @@ void BM_LoadBitmapFile(benchmark::State& state)
         benchmark::DoNotOptimize(pixels);
         std::free(pixels);
     }
+    UseBitmapExchange(BitmapExchange::Widest);
     ReportBytes(state);
 }
 
-// The same with the portable exchange, the shuffle switched off.
-void BM_LoadBitmapFilePortable(benchmark::State& state)
-{
-    UseByteShuffle(false);
-    BM_LoadBitmapFile(state);
-    UseByteShuffle(true);
-}
-
 // The floor loader, and with `pass` the cheapest pass that rewrites every byte
-// of the block in place after it: what any loader that converts in place after
-// one read costs at least.
+// of the block in place after it.
 void RunFloor(benchmark::State& state, bool pass)
 {
     const std::string path = PathFor(static_cast<int>(state.range(0)));
@@ -87,16 +91,6 @@ void RunFloor(benchmark::State& state, bool pass)
         std::free(bitmap.m_pixels);
     }
     ReportBytes(state);
-}
-
-void BM_Floor(benchmark::State& state)
-{
-    RunFloor(state, false);
-}
-
-void BM_FloorInPlacePass(benchmark::State& state)
-{
-    RunFloor(state, true);
 }
 
 void BM_StbiLoad(benchmark::State& state)
@@ -132,12 +126,35 @@ void BM_SdlLoadBmpRgb24(benchmark::State& state)
     ReportBytes(state);
 }
 
-BENCHMARK(BM_LoadBitmapFile)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadBitmapFilePortable)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Floor)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorInPlacePass)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StbiLoad)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SdlLoadBmpRgb24)->Arg(4096)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
+void Register(const char* name, void (*run)(benchmark::State&), const int* sides, std::size_t count)
+{
+    benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark(name, run);
+    for (std::size_t i = 0; i < count; ++i)
+        benchmark->Arg(sides[i]);
+    benchmark->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+
+void RegisterAll()
+{
+    const std::size_t all = sizeof kSides / sizeof kSides[0],
+                      compared = sizeof kComparedSides / sizeof kComparedSides[0];
+    Register(
+        "BM_LoadBitmapFile", [](benchmark::State& state) { LoadWith(state, BitmapExchange::Widest); }, kSides, all);
+    Register(
+        "BM_LoadBitmapFileAvx2", [](benchmark::State& state) { LoadWith(state, BitmapExchange::Avx2); }, kSides, all);
+    Register(
+        "BM_LoadBitmapFileSsse3", [](benchmark::State& state) { LoadWith(state, BitmapExchange::Ssse3); },
+        kComparedSides, compared);
+    Register(
+        "BM_LoadBitmapFilePortable", [](benchmark::State& state) { LoadWith(state, BitmapExchange::Portable); },
+        kComparedSides, compared);
+    Register(
+        "BM_Floor", [](benchmark::State& state) { RunFloor(state, false); }, kSides, all);
+    Register(
+        "BM_FloorInPlacePass", [](benchmark::State& state) { RunFloor(state, true); }, kComparedSides, compared);
+    Register("BM_StbiLoad", BM_StbiLoad, kComparedSides, compared);
+    Register("BM_SdlLoadBmpRgb24", BM_SdlLoadBmpRgb24, kComparedSides, compared);
+}
 
 } // namespace
 
@@ -146,12 +163,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    for (int side : {4096, 256}) {
+    for (int side : kSides) {
         if (!PrepareFile(side)) {
             std::fprintf(stderr, "bmp_bench: could not write or read %s\n", PathFor(side).c_str());
             return 1;
         }
     }
+    RegisterAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

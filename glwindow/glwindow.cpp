@@ -32,7 +32,7 @@ void FillPixelFormat(int bits)
 GLContextWindow::GLContextWindow()
     : m_hWnd(NULL), m_fullscreen(false), m_width(0), m_height(0), m_bits(0), m_hDC(NULL), m_hRC(NULL),
       m_hInstance(NULL), m_wndProc(NULL), m_multitextureReady(false), m_glMultiTexCoord2fARB(NULL), m_holdsClass(false),
-      m_holdsDisplayMode(false), m_holdsCursor(false)
+      m_classModule(NULL), m_holdsDisplayMode(false), m_holdsCursor(false)
 {
     m_title[0] = '\0';
     m_errorText[0] = '\0';
@@ -127,6 +127,7 @@ bool GLContextWindow::Create(const char* title, int width, int height, int bits,
         return false;
     }
     m_holdsClass = true;
+    m_classModule = module;
     if (m_fullscreen && !EnterFullscreen(width, height, bits))
         return false;
 
@@ -176,7 +177,14 @@ bool GLContextWindow::Create(const char* title, int width, int height, int bits,
     ShowWindow(m_hWnd, SW_SHOW);
     SetForegroundWindow(m_hWnd);
     SetFocus(m_hWnd);
-    Resize(width, height);
+    // The window may have less client area than asked for: Win32 shrinks a new
+    // overlapped window that would not fit the screen plus its frame. Viewport
+    // and projection follow the area it has.
+    RECT client;
+    if (GetClientRect(m_hWnd, &client))
+        Resize(client.right - client.left, client.bottom - client.top);
+    else
+        Resize(width, height);
     if (!SetGLDefaults())
         return FailCreate("Initialization Failed");
 
@@ -224,11 +232,14 @@ void GLContextWindow::Kill()
             SetError("Could Not Release hWnd");
         m_hWnd = NULL;
     }
-    // A successful unregistration keeps m_hInstance: SetFullscreen hands it on.
-    // A failed one is not tried again: the registration is no longer ours to end.
+    // The class is unregistered for the module it was registered for: with a
+    // caller's own instance the unregistration could never succeed, and the
+    // next Create could not register the class again. A successful one keeps
+    // m_hInstance: SetFullscreen hands it on. A failed one is not tried again:
+    // the registration is no longer ours to end.
     if (m_holdsClass) {
         m_holdsClass = false;
-        if (!UnregisterClassA(kClassName, m_hInstance)) {
+        if (!UnregisterClassA(kClassName, m_classModule)) {
             SetError("Could Not Unregister Class");
             m_hInstance = NULL;
         }

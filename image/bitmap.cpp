@@ -1,6 +1,6 @@
-// BMP files into heap pixel buffers: one read of the pixel block into one
-// malloc'd buffer, blue-green-red turned into red-green-blue in place, with a
-// byte shuffle where the processor has one. Relies on the C stream functions
+// BMP files into heap pixel buffers: the pixel block read into one malloc'd
+// buffer (in stages when large), blue-green-red turned into red-green-blue in
+// place with the widest byte exchange the processor has. Relies on the C stream functions
 // only; it accepts any file with the "BM" signature whose headers and block lie
 // inside the file, and does not decode palettes or RLE.
 #include "bitmap.h"
@@ -9,27 +9,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <sys/types.h>
 #endif
 
-// The byte shuffle (SSSE3) is compiled for x86 only, in functions of their own,
-// so the rest of the build keeps the baseline instruction set; whether the
-// processor has it is asked at run time.
-#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
-#include <intrin.h>
-#include <tmmintrin.h>
-#define UMBRACAST_HAVE_SHUFFLE 1
-#define UMBRACAST_SHUFFLE_TARGET
-#elif (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-#include <cpuid.h>
-#include <tmmintrin.h>
-#define UMBRACAST_HAVE_SHUFFLE 1
-#define UMBRACAST_SHUFFLE_TARGET __attribute__((target("ssse3")))
+// The wide exchanges are compiled for x86 only, each in functions of its own
+// that name the instructions it needs, so the rest of the build keeps the
+// baseline instruction set; which of them the processor has is asked at run time.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define UMBRACAST_WIDE_EXCHANGES 1
+#define UMBRACAST_SSSE3 __attribute__((target("ssse3")))
+#define UMBRACAST_AVX2 __attribute__((target("avx2")))
+#define UMBRACAST_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 #else
-#define UMBRACAST_HAVE_SHUFFLE 0
+#define UMBRACAST_WIDE_EXCHANGES 0
 #endif
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "the file header is read as one 14-byte element");
@@ -136,9 +133,9 @@ void ExchangeGroupsPortable(unsigned char* bytes, std::size_t groups)
     }
 }
 
-#if UMBRACAST_HAVE_SHUFFLE
-// Where output byte `place` of the 48-byte run takes its byte from: two places
-// on for a pixel's byte 0, two back for its byte 2, itself for byte 1.
+#if UMBRACAST_WIDE_EXCHANGES
+// Where output byte `place` of a run takes its byte from: two places on for a
+// pixel's byte 0, two back for its byte 2, itself for byte 1.
 constexpr int ShuffleSource(int place)
 {
     return place % 3 == 0 ? place + 2 : place % 3 == 2 ? place - 2 : place;
@@ -153,7 +150,7 @@ constexpr char ShuffleControl(int out, int in, int byte)
 }
 
 template <int out, int in>
-UMBRACAST_SHUFFLE_TARGET __m128i ShuffleMask()
+UMBRACAST_SSSE3 __m128i ShuffleMask()
 {
     return _mm_setr_epi8(ShuffleControl(out, in, 0), ShuffleControl(out, in, 1), ShuffleControl(out, in, 2),
                          ShuffleControl(out, in, 3), ShuffleControl(out, in, 4), ShuffleControl(out, in, 5),
@@ -165,7 +162,7 @@ UMBRACAST_SHUFFLE_TARGET __m128i ShuffleMask()
 
 // Sixteen pixels (three 16-byte vectors) per step, each output vector put
 // together from the one or two inputs its bytes come from; the rest portable.
-UMBRACAST_SHUFFLE_TARGET void ExchangeGroupsShuffle(unsigned char* bytes, std::size_t groups)
+UMBRACAST_SSSE3 void ExchangeGroupsSsse3(unsigned char* bytes, std::size_t groups)
 {
     const __m128i a0 = ShuffleMask<0, 0>(), b0 = ShuffleMask<0, 1>();
     const __m128i a1 = ShuffleMask<1, 0>(), b1 = ShuffleMask<1, 1>(), c1 = ShuffleMask<1, 2>();
@@ -182,38 +179,179 @@ UMBRACAST_SHUFFLE_TARGET void ExchangeGroupsShuffle(unsigned char* bytes, std::s
     ExchangeGroupsPortable(bytes + 48 * runs, groups - 16 * runs);
 }
 
-bool ProcessorHasShuffle()
+// The 32-byte exchange works on runs of 96 bytes (32 pixels, three vectors).
+// Its byte shuffle stays inside each 16-byte half, so every output vector is
+// put together from two loads, one two bytes before it and one two bytes after
+// it, where each byte finds its source inside the same half of one of them.
+// Byte 0 and 1 of the earlier load and byte 30 and 31 of the later one of the
+// run's last vector are never taken: the loads may reach two bytes past the
+// run's ends, which the first run and the last byte of the block rule out.
+struct Avx2Controls {
+    signed char m_early[3][32]; // from the load two bytes before
+    signed char m_late[3][32];  // from the load two bytes after
+};
+
+constexpr Avx2Controls MakeAvx2Controls()
 {
-#ifdef _MSC_VER
-    int registers[4];
-    __cpuid(registers, 1);
-    return (registers[2] & (1 << 9)) != 0; // ECX bit 9: SSSE3
-#else
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_SSSE3) != 0;
-#endif
+    Avx2Controls controls = {};
+    for (int vector = 0; vector < 3; ++vector) {
+        for (int byte = 0; byte < 32; ++byte) {
+            const int shift = ShuffleSource(32 * vector + byte) - 32 * vector - byte; // -2, 0 or 2
+            const int early = byte + shift + 2, late = byte + shift - 2;
+            const bool fromEarly = early / 16 == byte / 16;
+            controls.m_early[vector][byte] = static_cast<signed char>(fromEarly ? early % 16 : -128);
+            controls.m_late[vector][byte] = static_cast<signed char>(fromEarly ? -128 : late % 16);
+        }
+    }
+    return controls;
+}
+
+alignas(32) constexpr Avx2Controls kAvx2Controls = MakeAvx2Controls();
+
+UMBRACAST_AVX2 __m256i Avx2Control(const signed char* control)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(control));
+}
+
+UMBRACAST_AVX2 void ExchangeGroupsAvx2(unsigned char* bytes, std::size_t groups)
+{
+    const __m256i early0 = Avx2Control(kAvx2Controls.m_early[0]), late0 = Avx2Control(kAvx2Controls.m_late[0]);
+    const __m256i early1 = Avx2Control(kAvx2Controls.m_early[1]), late1 = Avx2Control(kAvx2Controls.m_late[1]);
+    const __m256i early2 = Avx2Control(kAvx2Controls.m_early[2]), late2 = Avx2Control(kAvx2Controls.m_late[2]);
+    // Two bytes past the last run stay inside the groups.
+    const std::size_t runs = groups >= 33 ? (3 * groups - 2) / 96 : 0;
+    if (runs == 0) {
+        ExchangeGroupsPortable(bytes, groups);
+        return;
+    }
+    // Nothing lies before the first run: its two unused bytes are zeros.
+    unsigned char first[32] = {};
+    std::memcpy(first + 2, bytes, 30);
+    __m256i before0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+    for (std::size_t run = 0; run < runs; ++run) {
+        unsigned char* at = bytes + 96 * run;
+        const __m256i after0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2));
+        const __m256i before1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 30));
+        const __m256i after1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 34));
+        const __m256i before2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 62));
+        const __m256i after2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 66));
+        const __m256i out0 = _mm256_or_si256(_mm256_shuffle_epi8(before0, early0), _mm256_shuffle_epi8(after0, late0));
+        // The next run's earlier load, taken before this run's stores: loaded
+        // after them it would overlap the last one and wait for it.
+        if (run + 1 < runs)
+            before0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 94));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 32),
+                            _mm256_or_si256(_mm256_shuffle_epi8(before1, early1), _mm256_shuffle_epi8(after1, late1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 64),
+                            _mm256_or_si256(_mm256_shuffle_epi8(before2, early2), _mm256_shuffle_epi8(after2, late2)));
+    }
+    // GCC leaves the upper halves dirty before a call into code of this file;
+    // narrower code after that may pay for it.
+    _mm256_zeroupper();
+    ExchangeGroupsPortable(bytes + 96 * runs, groups - 32 * runs);
+}
+
+// The 64-byte exchange works on runs of 192 bytes (64 pixels, three vectors)
+// with a byte permute across two vectors: output vector 0 takes its bytes from
+// input vectors 0 and 1, vector 2 from 1 and 2, and vector 1 from the two
+// vectors that begin 32 and 96 bytes into the run, which hold all of its sources.
+struct PermuteIndices {
+    unsigned char m_bytes[3][64];
+};
+
+constexpr PermuteIndices MakePermuteIndices()
+{
+    PermuteIndices indices = {};
+    const int firstSource[3] = {0, 32, 64};
+    for (int vector = 0; vector < 3; ++vector)
+        for (int byte = 0; byte < 64; ++byte)
+            indices.m_bytes[vector][byte] =
+                static_cast<unsigned char>(ShuffleSource(64 * vector + byte) - firstSource[vector]);
+    return indices;
+}
+
+alignas(64) constexpr PermuteIndices kPermuteIndices = MakePermuteIndices();
+
+UMBRACAST_VBMI void ExchangeGroupsVbmi(unsigned char* bytes, std::size_t groups)
+{
+    const __m512i index0 = _mm512_load_si512(kPermuteIndices.m_bytes[0]);
+    const __m512i index1 = _mm512_load_si512(kPermuteIndices.m_bytes[1]);
+    const __m512i index2 = _mm512_load_si512(kPermuteIndices.m_bytes[2]);
+    const std::size_t runs = groups / 64;
+    for (std::size_t run = 0; run < runs; ++run) {
+        unsigned char* at = bytes + 192 * run;
+        const __m512i a = _mm512_loadu_si512(at), b = _mm512_loadu_si512(at + 64), c = _mm512_loadu_si512(at + 128);
+        // Masked with every lane set: the unmasked form trips GCC 12's
+        // uninitialised-value warning inside its own header.
+        const __m512i middleEarly = _mm512_maskz_alignr_epi32(0xFFFF, b, a, 8);
+        const __m512i middleLate = _mm512_maskz_alignr_epi32(0xFFFF, c, b, 8);
+        _mm512_storeu_si512(at, _mm512_permutex2var_epi8(a, index0, b));
+        _mm512_storeu_si512(at + 64, _mm512_permutex2var_epi8(middleEarly, index1, middleLate));
+        _mm512_storeu_si512(at + 128, _mm512_permutex2var_epi8(b, index2, c));
+    }
+    _mm256_zeroupper(); // as after the 32-byte exchange
+    ExchangeGroupsPortable(bytes + 192 * runs, groups - 64 * runs);
+}
+
+// Whether the processor (and the system, for the wider registers) has an
+// exchange's instructions.
+bool ProcessorHas(BitmapExchange exchange)
+{
+    __builtin_cpu_init(); // may run before the runtime's own start-up has asked
+    switch (exchange) {
+    case BitmapExchange::Avx512Vbmi:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi");
+    case BitmapExchange::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case BitmapExchange::Ssse3:
+        return __builtin_cpu_supports("ssse3");
+    case BitmapExchange::Portable:
+    case BitmapExchange::Widest:
+        return true;
+    }
+    return false;
 }
 #else
-bool ProcessorHasShuffle()
+bool ProcessorHas(BitmapExchange exchange)
 {
-    return false;
+    return exchange == BitmapExchange::Portable || exchange == BitmapExchange::Widest;
 }
 #endif
 
-// Asked once, at start-up; the tests may switch the shuffle off to compare the
-// two ways. A reader called before this is set finds false: portable, still right.
-bool g_useShuffle = ProcessorHasShuffle();
+// The widest exchange the processor has.
+BitmapExchange WidestExchange()
+{
+    for (BitmapExchange exchange : {BitmapExchange::Avx512Vbmi, BitmapExchange::Avx2, BitmapExchange::Ssse3})
+        if (ProcessorHas(exchange))
+            return exchange;
+    return BitmapExchange::Portable;
+}
+
+// Asked once, at start-up; the tests may switch to each narrower one to
+// compare them. A reader called before this is set finds the portable code:
+// slower, still right.
+BitmapExchange g_exchange = WidestExchange();
 
 // Exchanges byte 0 and byte 2 of `groups` consecutive 3-byte groups.
 void ExchangeGroups(unsigned char* bytes, std::size_t groups)
 {
-#if UMBRACAST_HAVE_SHUFFLE
-    if (g_useShuffle) {
-        ExchangeGroupsShuffle(bytes, groups);
+    switch (g_exchange) {
+#if UMBRACAST_WIDE_EXCHANGES
+    case BitmapExchange::Avx512Vbmi:
+        ExchangeGroupsVbmi(bytes, groups);
         return;
-    }
+    case BitmapExchange::Avx2:
+        ExchangeGroupsAvx2(bytes, groups);
+        return;
+    case BitmapExchange::Ssse3:
+        ExchangeGroupsSsse3(bytes, groups);
+        return;
 #endif
-    ExchangeGroupsPortable(bytes, groups);
+    default:
+        ExchangeGroupsPortable(bytes, groups);
+    }
 }
 
 // Where the rows of a 24-bit uncompressed block lie: row r begins r x stride
@@ -256,15 +394,54 @@ bool FindFilledRows(const BITMAPINFOHEADER& header, std::size_t size, RowLayout*
     return FindRows(header, size, layout) && layout->m_stride != 3 * layout->m_width;
 }
 
-void ConvertToRGB(unsigned char* block, std::size_t size, const BITMAPINFOHEADER& header)
+// Large blocks are read in stages of about this size, each exchanged right
+// after its read while it is still in the second-level cache; one read of the
+// whole block and then one pass would fetch every byte from memory twice once
+// the block outgrows the caches. A block of at most one stage is one read.
+const std::size_t kStageBytes = 256 * 1024;
+
+// How a block is exchanged: row by row when its rows carry fill bytes, else as
+// one run of groups from the block start; stages end on a row or group edge.
+struct Conversion {
+    RowLayout m_layout;
+    bool m_byRows;
+    std::size_t m_stage;
+};
+
+Conversion PlanConversion(const BITMAPINFOHEADER& header, std::size_t size)
 {
-    RowLayout layout;
-    if (FindFilledRows(header, size, &layout)) {
-        for (std::size_t row = 0; row < layout.m_rows; ++row)
-            ExchangeGroups(block + row * layout.m_stride, layout.m_width);
-    } else {
-        ExchangeGroups(block, size / 3); // one or two trailing bytes stay as read
+    Conversion conversion;
+    conversion.m_byRows = FindFilledRows(header, size, &conversion.m_layout);
+    const std::size_t stride = conversion.m_layout.m_stride;
+    conversion.m_stage =
+        conversion.m_byRows ? (kStageBytes > stride ? kStageBytes / stride * stride : stride) : kStageBytes / 3 * 3;
+    return conversion;
+}
+
+// Exchanges the bytes from `begin` up to `end`, both edges of stages.
+void ConvertStage(unsigned char* block, std::size_t begin, std::size_t end, const Conversion& conversion)
+{
+    if (!conversion.m_byRows) {
+        ExchangeGroups(block + begin, (end - begin) / 3); // one or two trailing bytes stay as read
+        return;
     }
+    const RowLayout& layout = conversion.m_layout;
+    for (std::size_t row = begin / layout.m_stride; row < layout.m_rows && row * layout.m_stride < end; ++row)
+        ExchangeGroups(block + row * layout.m_stride, layout.m_width);
+}
+
+// Reads `size` bytes of block from where the stream stands and turns them into
+// red-green-blue. False when the file gives fewer.
+bool ReadConverted(std::FILE* file, unsigned char* block, std::size_t size, const BITMAPINFOHEADER& header)
+{
+    const Conversion conversion = PlanConversion(header, size);
+    for (std::size_t begin = 0; begin < size; begin += conversion.m_stage) {
+        const std::size_t end = size - begin > conversion.m_stage ? begin + conversion.m_stage : size;
+        if (std::fread(block + begin, 1, end - begin, file) != end - begin)
+            return false;
+        ConvertStage(block, begin, end, conversion);
+    }
+    return true;
 }
 
 // Each 3-byte group to four bytes, the group's own and the alpha byte.
@@ -351,10 +528,8 @@ unsigned char* LoadBitmapFile(const char* fileName, BITMAPINFOHEADER* bitmapInfo
     Buffer block(AllocateBlock(size));
     if (!block)
         return nullptr;
-    if (std::fread(block.get(), 1, size, file.get()) != size)
+    if (!ReadConverted(file.get(), block.get(), size, *bitmapInfoHeader))
         return nullptr;
-
-    ConvertToRGB(block.get(), size, *bitmapInfoHeader);
     return block.release();
 }
 
@@ -389,8 +564,12 @@ bool TextureUploadFits(const BITMAPINFOHEADER& header, std::size_t bufferSize)
     return header.biHeight > 0 && FindRows(header, bufferSize, &layout);
 }
 
-bool UseByteShuffle(bool wanted)
+bool UseBitmapExchange(BitmapExchange exchange)
 {
-    g_useShuffle = wanted && ProcessorHasShuffle();
-    return g_useShuffle;
+    if (exchange == BitmapExchange::Widest)
+        exchange = WidestExchange();
+    if (!ProcessorHas(exchange))
+        return false;
+    g_exchange = exchange;
+    return true;
 }

@@ -1,7 +1,8 @@
 // The Win32 API as the system uses it, for platforms without Windows: the
 // types, records, constants and calls (USER, GDI, WGL) with their real names,
-// values, layouts and signatures, implemented over SDL2 in win32_*.cpp.
-// Holds only what the system and its tests use; no SDL type leaks out of here.
+// values, layouts and signatures, implemented once in core/ over a back end
+// (sdl2/ on Linux). Holds only what the system and its tests use; no type of
+// a back end leaks out of here.
 #pragma once
 
 #include <cstddef>

@@ -2,14 +2,17 @@
 # CI: the Windows build. Installs the cross compiler, GoogleTest's sources and
 # Wine when missing (as root), builds the texture tool for this machine,
 # cross-builds umbracast.exe and the test programs with warnings as errors,
-# checks that the demo needs only system DLLs, runs the Wine smoke run, then
-# the whole cross-built suite under Wine. Arguments go to ctest (e.g. -R Bitmap).
+# checks that the demo needs only system DLLs, runs the Wine smoke run,
+# compares the 60th frame drawn under Wine with the native one (colour and
+# stencil, byte for byte), then the whole cross-built suite under Wine.
+# Arguments go to ctest (e.g. -R Bitmap).
 # UMBRACAST_SKIP_WINE=1 stops after the DLL check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
-UMBRACAST_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest"
+# libstb-dev: the snapshot tool (its header serves both builds).
+UMBRACAST_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest libstb-dev"
 UMBRACAST_WINE_PACKAGES="wine64 wine libgl1 libgl1-mesa-dri xvfb xauth imagemagick python3"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WINDOWS_PACKAGES
@@ -21,9 +24,9 @@ fi
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 
-echo "-- host texture tool (build-host-tools)"
+echo "-- host texture tool and native snapshot tool (build-host-tools)"
 cmake -S . -B build-host-tools -DCMAKE_BUILD_TYPE=Release -DUMBRACAST_TESTS=OFF >/dev/null
-cmake --build build-host-tools --target make_textures -j "$jobs"
+cmake --build build-host-tools --target make_textures snapshot -j "$jobs"
 host_tool=$PWD/build-host-tools/tools/make_textures
 
 echo "-- cross build (build-mingw)"
@@ -31,7 +34,8 @@ cmake -S . -B build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmak
     -DUMBRACAST_HOST_TEXTURE_TOOL="$host_tool" >/dev/null
 cmake --build build-mingw -j "$jobs"
 exe=build-mingw/bin/umbracast.exe
-for file in "$exe" build-mingw/bin/marble.bmp build-mingw/bin/cubetexture.bmp; do
+for file in "$exe" build-mingw/bin/marble.bmp build-mingw/bin/cubetexture.bmp build-mingw/bin/snapshot.exe \
+    build-host-tools/bin/snapshot; do
     [ -f "$file" ] || { echo "ci-windows: $file was not built" >&2; exit 1; }
 done
 
@@ -80,6 +84,41 @@ display640=$XVFB_DISPLAY
 
 echo "-- Wine smoke run"
 SMOKE_DISPLAY=$display timeout 300 scripts/windows-smoke.sh "$exe" build-mingw/windows-smoke.png
+
+echo "-- the 60th frame under Wine against the native one"
+# The same frame, drawn by the same Mesa through our layer and through Wine's
+# Win32, read back before its swap: colour and stencil byte for byte. Alpha is
+# not compared: Wine's pixel format has 8 alpha bits, the layer's none, and
+# nothing in the demo reads them. Both frames stay in build-mingw/frame60/.
+frames=$PWD/build-mingw/frame60
+rm -rf "$frames"
+mkdir -p "$frames"
+(cd build-host-tools/bin && DISPLAY=$display timeout 120 ./snapshot "$frames/native.png" "$frames/native.buffers") ||
+    { echo "ci-windows: the native snapshot failed" >&2; exit 1; }
+# In a fresh prefix of its own (deps.sh), set up as the suite's is.
+(
+    export DISPLAY=$display
+    wine_prefix "$work/prefix-frame" || exit 1
+    cd build-mingw/bin && timeout 120 wine snapshot.exe "Z:$frames/windows.png" "Z:$frames/windows.buffers" </dev/null
+) || { echo "ci-windows: the snapshot under Wine failed" >&2; exit 1; }
+pixels=$((640 * 480))
+for side in native windows; do
+    size=$(stat -c %s "$frames/$side.buffers")
+    [ "$size" -eq $((4 * pixels)) ] || {
+        echo "ci-windows: $side.buffers holds $size bytes, not those of a 640 x 480 frame" >&2
+        exit 1
+    }
+done
+# Differing bytes in the colour part (RGB) and in the stencil part.
+colour=$(cmp -l <(head -c $((3 * pixels)) "$frames/native.buffers") \
+    <(head -c $((3 * pixels)) "$frames/windows.buffers") | wc -l || true)
+stencil=$(cmp -l <(tail -c "$pixels" "$frames/native.buffers") <(tail -c "$pixels" "$frames/windows.buffers") |
+    wc -l || true)
+echo "   colour: $colour of $((3 * pixels)) bytes differ; stencil: $stencil of $pixels bytes differ"
+if [ "$colour" -ne 0 ] || [ "$stencil" -ne 0 ]; then
+    echo "ci-windows: the 60th frame under Wine differs from the native one (see $frames)" >&2
+    exit 1
+fi
 
 echo "-- the test suite under Wine"
 started=$(date +%s)

@@ -1,8 +1,10 @@
 // Draws the demo's 60th frame one pass at a time, through the very passes
 // DrawFrame runs, and writes what each leaves in the colour and stencil buffers,
-// plus a sheet of frames across one revolution: the pictures of docs/technique.md.
-// Relies on the platform layer's before-swap hook (Linux only) and on the two
-// textures in the working directory; it refuses to write anything if its passes
+// the shadow pass once more without the stencil test, a sheet of frames across
+// one revolution, and the counts of shadow pixels that docs/technique.md gives
+// (figures.txt): the pictures and figures of that page.
+// Relies on the test seam's before-swap hook and on the two textures in the
+// working directory; it refuses to write anything if its passes
 // no longer add up to DrawFrame's own frame.
 #include "app.h"
 #include "glwindow.h"
@@ -11,14 +13,13 @@
 
 #include <GL/gl.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ const unsigned char kStencilColours[3][3] = {{0x40, 0x40, 0x40}, {0x56, 0xB4, 0x
 const unsigned char kPaper[3] = {0xFF, 0xFF, 0xFF}; // between and under the panels
 const unsigned char kInk[3] = {0x20, 0x20, 0x20};   // the legend's digits
 const unsigned char kLabel[3] = {0xFF, 0xFF, 0xFF}; // angles, on the black sky
+
+// The shadow pass without the stencil test, and the faces of the flattened cube
+// counted on each pixel: frame kPassFrame, and the frames whose counts
+// figures.txt gives (0.8, 20, 48, 80 and 120.8 degrees).
+const int kFigureFrames[] = {1, 25, kPassFrame, 100, 151};
+// Faces per pixel: none, one, two, three or more; the floor's edge drawn over them.
+const unsigned char kFaceColours[4][3] = {
+    {0x40, 0x40, 0x40}, {0xF0, 0xE4, 0x42}, {0xE6, 0x9F, 0x00}, {0xD5, 0x5E, 0x00}};
+const unsigned char kFloorEdge[3] = {0xFF, 0xFF, 0xFF};
 
 // RGB, top row first, as a PNG stores it.
 struct Image {
@@ -186,6 +196,20 @@ void DrawText(Image* target, int left, int top, int scale, const std::string& te
     }
 }
 
+// Swatches of colours[0] ... colours[count - 1], each with its digit, in a
+// strip of the given height from (left, top).
+void DrawLegend(Image* picture, int left, int top, int height, const unsigned char colours[][3], int count)
+{
+    const int swatch = 16;
+    const int swatchTop = top + (height - swatch) / 2;
+    for (int value = 0; value < count; ++value) {
+        const int swatchLeft = left + value * 56;
+        FillRect(picture, swatchLeft, swatchTop, swatch, swatch, colours[value]);
+        DrawText(picture, swatchLeft + swatch + 6, swatchTop + 1, 3, std::string(1, static_cast<char>('0' + value)),
+                 kInk);
+    }
+}
+
 // Colour buffer on the left, stencil buffer on the right, a legend of the
 // stencil's three colours under the stencil.
 Image PassPicture(const Buffers& buffers)
@@ -201,13 +225,7 @@ Image PassPicture(const Buffers& buffers)
     Blit(colour, &picture, 0, 0);
     const int stencilLeft = colour.m_width + gap;
     Blit(stencil, &picture, stencilLeft, 0);
-    const int swatch = 16;
-    const int top = colour.m_height + (legendHeight - swatch) / 2;
-    for (int value = 0; value < 3; ++value) {
-        const int left = stencilLeft + value * 56;
-        FillRect(&picture, left, top, swatch, swatch, kStencilColours[value]);
-        DrawText(&picture, left + swatch + 6, top + 1, 3, std::string(1, static_cast<char>('0' + value)), kInk);
-    }
+    DrawLegend(&picture, stencilLeft, colour.m_height, legendHeight, kStencilColours, 3);
     return picture;
 }
 
@@ -408,6 +426,168 @@ bool DrawRevolution(int width, int height, Image* sheet)
     return true;
 }
 
+// g_angle as it stands before the given frame of a run (frame 1 the first).
+void StepToFrame(int frame)
+{
+    g_angle = 0.0f;
+    for (int drawn = 1; drawn < frame; ++drawn)
+        g_angle = NextAngle(g_angle);
+}
+
+// What DrawFrame relies on after the tool's own passes: writes on, stencil test
+// off, as its lit-cube pass leaves them. Every other setting the frame's own
+// passes set for themselves.
+void RestoreFrameState()
+{
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+}
+
+// Where the shadow of a frame falls when nothing holds it to the floor or to one
+// darkening: the floor's pixels, and on each pixel how many fragments of the
+// flattened cube land there (one for every face that covers it).
+struct ShadowCover {
+    float m_angle = 0.0f;
+    std::vector<unsigned char> m_floor; // stencil after MarkFloor: 1 on the floor
+    std::vector<unsigned char> m_faces; // top row first
+};
+
+ShadowCover CoverOfFrame(int width, int height, int frame)
+{
+    ShadowCover cover;
+    StepToFrame(frame);
+    BeginFrame();
+    MarkFloor();
+    cover.m_floor = ReadBuffers(width, height).m_stencil;
+    // The shadow pass as it is, but counting: the stencil starts at 0, the test
+    // always passes and every fragment adds one (DrawShadow's GL_INCR, with the
+    // depth test off). Colour writes are still off from MarkFloor.
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    DrawShadow();
+    cover.m_faces = ReadBuffers(width, height).m_stencil;
+    cover.m_angle = g_angle;
+    RestoreFrameState();
+    return cover;
+}
+
+// Frame kPassFrame's shadow pass with the stencil test switched off, so that it
+// spills past the floor and darkens each pixel once for each face.
+Image ShadowWithoutStencil(int width, int height)
+{
+    StepToFrame(kPassFrame);
+    BeginFrame();
+    MarkFloor();
+    PaintFloor();
+    glDisable(GL_STENCIL_TEST);
+    DrawShadow();
+    Image colour = ReadBuffers(width, height).m_colour;
+    RestoreFrameState();
+    return colour;
+}
+
+// Every factor-th pixel's face count in false colour, and a line along the
+// floor's edge on its inner side.
+Image FacesPicture(const ShadowCover& cover, int width, int height, int factor)
+{
+    Image picture(width / factor, height / factor, kPaper);
+    auto floorAt = [&](int x, int y) {
+        return cover.m_floor[static_cast<size_t>(y) * factor * width + static_cast<size_t>(x) * factor] == 1;
+    };
+    for (int y = 0; y < picture.m_height; ++y) {
+        for (int x = 0; x < picture.m_width; ++x) {
+            const unsigned faces =
+                cover.m_faces[static_cast<size_t>(y) * factor * width + static_cast<size_t>(x) * factor];
+            std::copy_n(kFaceColours[std::min(faces, 3u)], 3, picture.At(x, y));
+            const bool edge =
+                floorAt(x, y) && ((x > 0 && !floorAt(x - 1, y)) || (x + 1 < picture.m_width && !floorAt(x + 1, y)) ||
+                                  (y > 0 && !floorAt(x, y - 1)) || (y + 1 < picture.m_height && !floorAt(x, y + 1)));
+            if (edge)
+                std::copy_n(kFloorEdge, 3, picture.At(x, y));
+        }
+    }
+    return picture;
+}
+
+// Left the real shadow pass, in the middle the same pass without the stencil
+// test, on the right the faces on each pixel with the floor's edge.
+Image StencilOffPicture(const Image& real, const Image& withoutStencil, const ShadowCover& cover)
+{
+    const int factor = 2;
+    const int gap = 8;
+    const int legendHeight = 28;
+    const Image left = Shrink(real, 0, 0, real.m_width, real.m_height, factor);
+    const Image middle = Shrink(withoutStencil, 0, 0, withoutStencil.m_width, withoutStencil.m_height, factor);
+    const Image right = FacesPicture(cover, real.m_width, real.m_height, factor);
+    Image picture(left.m_width * 3 + gap * 2, left.m_height + legendHeight, kPaper);
+    Blit(left, &picture, 0, 0);
+    Blit(middle, &picture, left.m_width + gap, 0);
+    const int rightLeft = 2 * (left.m_width + gap);
+    Blit(right, &picture, rightLeft, 0);
+    DrawLegend(&picture, rightLeft, left.m_height, legendHeight, kFaceColours, 4);
+    return picture;
+}
+
+// Per frame of kFigureFrames: how many pixels one, two, three or more faces
+// cover, and of the shadow how much falls on the floor and how much off it.
+// False when frame kPassFrame's shadow on the floor is not exactly the pixels
+// its real shadow pass marks with 2.
+bool WriteFigures(const std::string& path, int width, int height, const Buffers& realShadow, ShadowCover* passCover)
+{
+    std::string text = "# Shadow pixels of the demo's frames, counted by tools/technique: the shadow pass\n"
+                       "# drawn without the stencil test, each pixel counting the flattened cube's faces on it.\n";
+    for (const int frame : kFigureFrames) {
+        const ShadowCover cover = CoverOfFrame(width, height, frame);
+        long byFaces[4] = {0, 0, 0, 0};
+        long onFloor = 0;
+        long offFloor = 0;
+        for (size_t i = 0; i < cover.m_faces.size(); ++i) {
+            const unsigned faces = cover.m_faces[i];
+            ++byFaces[std::min(faces, 3u)];
+            if (faces > 0)
+                ++(cover.m_floor[i] == 1 ? onFloor : offFloor);
+        }
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "frame %d, %.1f degrees: %ld shadow pixels; under 1 face %ld, under 2 faces %ld, under 3 or "
+                      "more %ld; on the floor %ld, off it %ld\n",
+                      frame, static_cast<double>(cover.m_angle), onFloor + offFloor, byFaces[1], byFaces[2], byFaces[3],
+                      onFloor, offFloor);
+        text += line;
+        if (frame != kPassFrame)
+            continue;
+        const long marked = std::count(realShadow.m_stencil.begin(), realShadow.m_stencil.end(), 2);
+        if (marked != onFloor) {
+            std::fprintf(stderr, "technique: %ld pixels of shadow on the floor counted, the frame darkened %ld\n",
+                         onFloor, marked);
+            return false;
+        }
+        *passCover = cover;
+    }
+    std::fputs(text.c_str(), stdout);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file && std::fputs(text.c_str(), file) >= 0;
+    written = file && std::fclose(file) == 0 && written;
+    if (!written)
+        std::fprintf(stderr, "technique: cannot write %s\n", path.c_str());
+    return written;
+}
+
+// The frame DrawFrame draws after the tool's own passes, against the one it drew
+// before them: they must have left no state behind that changes it.
+bool FrameUnchanged(int width, int height, const Buffers& frame)
+{
+    StepToFrame(kPassFrame);
+    Buffers again;
+    if (!CaptureDrawFrame(width, height, &again) || again.m_colour.m_rgb != frame.m_colour.m_rgb ||
+        again.m_stencil != frame.m_stencil) {
+        std::fprintf(stderr, "technique: after the counting passes DrawFrame draws another frame\n");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -418,7 +598,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string out = argv[1];
-    if (mkdir(out.c_str(), 0777) != 0 && errno != EEXIST) {
+    std::error_code error;
+    std::filesystem::create_directory(out, error); // false, no error, when it is there
+    if (error || !std::filesystem::is_directory(out, error)) {
         std::fprintf(stderr, "technique: cannot create %s\n", out.c_str());
         return 1;
     }
@@ -434,9 +616,16 @@ int main(int argc, char** argv)
     Image sheet;
     if (!DrawPassByPass(width, height, afterPass) || !DrawRevolution(width, height, &sheet))
         return 1;
+    const Image withoutStencil = ShadowWithoutStencil(width, height);
+    ShadowCover passCover;
+    if (!WriteFigures(out + "/figures.txt", width, height, afterPass[2], &passCover) ||
+        !FrameUnchanged(width, height, afterPass[kPasses - 1]))
+        return 1;
     const char* const names[kPasses] = {"mark.png", "paint.png", "shadow.png", "cube.png"};
     for (int pass = 0; pass < kPasses; ++pass)
         if (!WritePng(out + "/" + names[pass], PassPicture(afterPass[pass])))
             return 1;
+    if (!WritePng(out + "/stencil-off.png", StencilOffPicture(afterPass[2].m_colour, withoutStencil, passCover)))
+        return 1;
     return WritePng(out + "/revolution.png", sheet) ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #ifdef _WIN32
@@ -69,6 +70,7 @@ extern "C" void __wrap__ZdlPvm(void* block, std::size_t size) noexcept
 namespace {
 
 int g_frames = 0;
+const HINSTANCE kGivenInstance = reinterpret_cast<HINSTANCE>(uintptr_t(0x51500000));
 
 class WinMainTest : public ::testing::Test {
 protected:
@@ -80,9 +82,11 @@ protected:
     }
     void TearDown() override { SeamReset(); }
 
-    // Runs the demo; onFrame runs inside each frame's swap with the frame's
-    // number. A loop that never ends ends the process after a while, so a fault
-    // fails fast. Watches g_window's block for its deletion.
+    // Runs the demo with an instance handle of its own, not the module's, so
+    // that what WinMain hands on can be told apart from what it could look up;
+    // onFrame runs inside each frame's swap with the frame's number. A loop
+    // that never ends ends the process after a while, so a fault fails fast.
+    // Watches g_window's block for its deletion.
     int RunWinMain(std::function<void(int, HWND)> onFrame)
     {
         static std::function<void(int, HWND)> s_onFrame;
@@ -100,7 +104,7 @@ protected:
             },
             NULL, 20000, 0, WT_EXECUTEONLYONCE);
         char commandLine[] = "";
-        int result = WinMain(GetModuleHandleA(NULL), NULL, commandLine, SW_SHOW);
+        int result = WinMain(kGivenInstance, NULL, commandLine, SW_SHOW);
         if (timer)
             DeleteTimerQueueTimer(NULL, timer, INVALID_HANDLE_VALUE);
         return result;
@@ -113,7 +117,7 @@ protected:
         });
         alarm(20);
         char commandLine[] = "";
-        int result = WinMain(GetModuleHandleA(NULL), NULL, commandLine, SW_SHOW);
+        int result = WinMain(kGivenInstance, NULL, commandLine, SW_SHOW);
         alarm(0);
         return result;
 #endif
@@ -167,7 +171,8 @@ TEST_F(WinMainTest, AsksForTheDemosWindowedWindowAt32Bits)
     EXPECT_EQ(32, s_asked.bits) << "colour bits";
     EXPECT_FALSE(s_asked.fullscreen);
     EXPECT_FALSE(s_asked.multitexture) << "the extension was asked for";
-    EXPECT_EQ(GetModuleHandleA(NULL), s_asked.instance) << "not the instance WinMain was given";
+    ASSERT_NE(GetModuleHandleA(NULL), kGivenInstance);
+    EXPECT_EQ(kGivenInstance, s_asked.instance) << "not the instance WinMain was given";
     EXPECT_EQ(&WndProc, s_asked.procedure);
 }
 

@@ -1,7 +1,9 @@
-// The real demo program on a private Xvfb: what it presents after about a
-// second (read back from the X server), that a close request ends it with 0,
-// and a short run under valgrind's memcheck. Relies on the umbracast and
-// textures targets being built; does not look inside the program.
+// The real demo program on a private Xvfb: what it presents (read back from
+// the X server), that a close request ends it with 0, and a short run under
+// valgrind's memcheck. Relies on the umbracast and textures targets being
+// built; does not look inside the program. Every wait is for an event (the
+// window mapped, a frame shown, the program gone) under generous limits, so a
+// machine many times slower (an emulated one) passes as well.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,23 +33,29 @@ const char* const kCaption = "Tovik's Umbracast";
 
 typedef std::chrono::steady_clock Clock;
 
-void Sleep(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+// Limits for a program's start (window and frames) and for its end after the
+// close request, together within ctest's 120 s.
+const std::chrono::seconds kStartLimit(60);
+const int kEndSeconds = 50;
 
 // The demo's window once it is mapped and has its client size, or 0.
-Window WaitForWindow(Display* display, int seconds, ChildProcess& demo)
+Window WaitForWindow(Display* display, Clock::time_point deadline, ChildProcess& demo)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline && demo.Running()) {
         const Window window = FindWindowByCaption(display, DefaultRootWindow(display), kCaption);
         XWindowAttributes attributes;
         if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
             return window;
-        Sleep(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return 0;
+}
+
+// The demo's frame in its window, waited for; the shot goes to *shot.
+testing::AssertionResult WaitForFrame(Display* display, Window window, ChildProcess& demo, Clock::time_point deadline,
+                                      Screenshot* shot)
+{
+    return WaitForDemoFrame([&] { return Grab(display, window); }, [&] { return demo.Running(); }, deadline, shot);
 }
 
 std::string DemoEnvironment(const PrivateXServer& server)
@@ -57,20 +65,21 @@ std::string DemoEnvironment(const PrivateXServer& server)
 
 TEST(DemoProgram, ShowsFloorCubeAndShadowAndEndsWithZeroOnClose)
 {
+    const Clock::time_point deadline = Clock::now() + kStartLimit;
     PrivateXServer server;
     ASSERT_TRUE(server.Start()) << "could not start a private Xvfb";
     ChildProcess demo;
     ASSERT_TRUE(demo.Start({UMBRACAST_EXE}, {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
     Display* display = server.Connect();
     ASSERT_NE(nullptr, display);
-    const Window window = WaitForWindow(display, 30, demo);
+    const Window window = WaitForWindow(display, deadline, demo);
     ASSERT_NE(0u, window) << "no window captioned \"" << kCaption << "\" appeared";
-    Sleep(1000);
 
-    ExpectDemoFrame(Grab(display, window));
+    Screenshot shot;
+    EXPECT_TRUE(WaitForFrame(display, window, demo, deadline, &shot));
 
     SendDeleteWindow(display, window);
-    EXPECT_EQ(0, demo.Wait(20)) << "exit code after a close request";
+    EXPECT_EQ(0, demo.Wait(kEndSeconds)) << "exit code after a close request (-1: still running)";
     XCloseDisplay(display);
 }
 
@@ -82,8 +91,9 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// Memcheck over start-up, a few seconds of frames and the close: no error
-// outside the GL driver, X11 and SDL (valgrind.supp names those).
+// Memcheck over start-up, frames until two different ones have been shown
+// (the loop has gone round) and the close: no error outside the GL driver,
+// X11 and SDL (valgrind.supp names those).
 TEST(DemoProgram, RunsCleanUnderMemcheck)
 {
 #if defined(UMBRACAST_SANITIZED)
@@ -92,6 +102,7 @@ TEST(DemoProgram, RunsCleanUnderMemcheck)
     if (std::system("valgrind --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "valgrind is not installed (apt-get install valgrind)";
 
+    const Clock::time_point deadline = Clock::now() + kStartLimit;
     PrivateXServer server;
     ASSERT_TRUE(server.Start()) << "could not start a private Xvfb";
     const std::string log = "/tmp/umbracast-memcheck-" + std::to_string(getpid()) + ".log";
@@ -102,11 +113,15 @@ TEST(DemoProgram, RunsCleanUnderMemcheck)
                    {DemoEnvironment(server), "SDL_VIDEODRIVER=x11"}));
     Display* display = server.Connect();
     ASSERT_NE(nullptr, display);
-    const Window window = WaitForWindow(display, 60, demo);
+    const Window window = WaitForWindow(display, deadline, demo);
     ASSERT_NE(0u, window) << "no window under valgrind; log:\n" << ReadFile(log);
-    Sleep(3000);
+    Screenshot first, next;
+    EXPECT_TRUE(WaitForFrame(display, window, demo, deadline, &first));
+    while (demo.Running() && Clock::now() < deadline && (next = Grab(display, window)).rgb == first.rgb)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(first.rgb, next.rgb) << "no second frame under valgrind";
     SendDeleteWindow(display, window);
-    const int code = demo.Wait(30);
+    const int code = demo.Wait(kEndSeconds);
     XCloseDisplay(display);
     const std::string text = ReadFile(log);
     std::remove(log.c_str());

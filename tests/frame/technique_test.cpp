@@ -1,6 +1,7 @@
 // The technique tool as its page's command runs it: it must end well (it checks
 // itself that its passes add up to DrawFrame's frame) and leave every picture,
-// each pass's stencil panel holding just the values that pass leaves behind.
+// each pass's stencil panel holding just the values that pass leaves behind,
+// and the counts of shadow pixels its page quotes, which must bear it out.
 // Relies on the tool's layout: colour panel left, stencil panel right of it.
 #include <gtest/gtest.h>
 
@@ -95,9 +96,44 @@ TEST(TechniqueTool, DrawsEveryPictureWithTheStencilEachPassLeaves)
         EXPECT_EQ(pass.black, picture.ColourPanelBlack()) << picture.path;
         std::remove(picture.path.c_str());
     }
-    const Picture sheet(dir + "/revolution.png");
-    EXPECT_NE(nullptr, sheet.rgb) << sheet.path << " is missing or no PNG";
-    std::remove(sheet.path.c_str());
+    for (const char* name : {"revolution.png", "stencil-off.png"}) {
+        const Picture picture(dir + "/" + name);
+        EXPECT_NE(nullptr, picture.rgb) << picture.path << " is missing or no PNG";
+        std::remove(picture.path.c_str());
+    }
+
+    // The page's figures: at every angle counted, each shadow pixel lies under
+    // exactly two faces of the flattened cube (so without the stencil test it
+    // would be darkened twice, never three times), and more of it falls off
+    // the floor than on it.
+    const std::string figures = dir + "/figures.txt";
+    FILE* file = std::fopen(figures.c_str(), "r");
+    ASSERT_NE(nullptr, file) << figures;
+    char line[512];
+    int frames = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        if (line[0] == '#')
+            continue;
+        int frame = 0;
+        float angle = 0;
+        long total = 0, one = 0, two = 0, more = 0, on = 0, off = 0;
+        ASSERT_EQ(8, std::sscanf(line,
+                                 "frame %d, %f degrees: %ld shadow pixels; under 1 face %ld, under 2 faces %ld, "
+                                 "under 3 or more %ld; on the floor %ld, off it %ld",
+                                 &frame, &angle, &total, &one, &two, &more, &on, &off))
+            << line;
+        SCOPED_TRACE(line);
+        ++frames;
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(0, one);
+        EXPECT_EQ(total, two);
+        EXPECT_EQ(0, more);
+        EXPECT_EQ(total, on + off);
+        EXPECT_GT(off, on);
+    }
+    std::fclose(file);
+    EXPECT_EQ(5, frames) << "frames counted in " << figures;
+    std::remove(figures.c_str());
     rmdir(dir.c_str());
 }
 

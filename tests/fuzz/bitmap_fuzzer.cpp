@@ -78,15 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rgb && (std::memcmp(&header, &wideHeader, sizeof header) != 0 || header.biSizeImage > size))
         std::abort();
 
-    // The portable exchange gives the byte shuffle's bytes.
-    if (rgb) {
-        UseByteShuffle(false);
-        BITMAPINFOHEADER portableHeader;
-        unsigned char* portable = LoadBitmapFile(InputPath(), &portableHeader);
-        UseByteShuffle(true);
-        if (!portable || std::memcmp(portable, rgb, header.biSizeImage) != 0)
+    // Every other exchange the processor has gives the widest one's bytes.
+    for (BitmapExchange exchange : {BitmapExchange::Portable, BitmapExchange::Ssse3, BitmapExchange::Avx2}) {
+        if (!rgb || !UseBitmapExchange(exchange))
+            continue;
+        BITMAPINFOHEADER otherHeader;
+        unsigned char* other = LoadBitmapFile(InputPath(), &otherHeader);
+        UseBitmapExchange(BitmapExchange::Widest);
+        if (!other || std::memcmp(other, rgb, header.biSizeImage) != 0)
             std::abort();
-        std::free(portable);
+        std::free(other);
     }
 
     if (rgb) {

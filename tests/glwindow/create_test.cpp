@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -115,16 +116,6 @@ TEST_F(WindowTest, CreateLeavesShownWindowWithCurrentContextViewportAndDefaults)
     EXPECT_EQ(1, g_swaps) << "Swap did not present the window's back buffer";
 }
 
-struct StepFailure {
-    const char* call;
-    const char* text;
-};
-
-void PrintTo(const StepFailure& step, std::ostream* out)
-{
-    *out << step.call << " failing";
-}
-
 class CreateStepFailure : public ::testing::TestWithParam<StepFailure> {};
 
 TEST_P(CreateStepFailure, NamesTheFailedStepAndLeavesNothingBehind)
@@ -133,14 +124,7 @@ TEST_P(CreateStepFailure, NamesTheFailedStepAndLeavesNothingBehind)
     ExpectFailedCreate(GetParam().call, GetParam().text, tearsDown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, CreateStepFailure,
-                         ::testing::Values(StepFailure{"RegisterClassA", "Failed To Register The Window Class"},
-                                           StepFailure{"CreateWindowExA", "Window Creation Error"},
-                                           StepFailure{"GetDC", "Can't Create A GL Device Context"},
-                                           StepFailure{"ChoosePixelFormat", "Can't Find A Suitable PixelFormat"},
-                                           StepFailure{"SetPixelFormat", "Can't Set The PixelFormat"},
-                                           StepFailure{"wglCreateContext", "Can't Create A GL Rendering Context"},
-                                           StepFailure{"wglMakeCurrent", "Can't Activate The GL Rendering Context"}),
+INSTANTIATE_TEST_SUITE_P(Steps, CreateStepFailure, ::testing::ValuesIn(kCreateSteps),
                          [](const ::testing::TestParamInfo<StepFailure>& info) {
                              return std::string(info.param.call);
                          });
@@ -155,6 +139,41 @@ TEST_F(WindowTest, FailedCreateKeepsWhatItWasAsked)
     EXPECT_FALSE(window.m_fullscreen);
     EXPECT_EQ(GetModuleHandleA(NULL), window.m_hInstance);
     EXPECT_EQ(&TestWndProc, window.m_wndProc);
+}
+
+// A caller's own instance (a library's, say) is only kept and handed on: the
+// class and the window belong to the running program's module. Seen through
+// the registrations: "OpenGL" is taken for the module and still free for the
+// given instance.
+TEST_F(WindowTest, ClassAndWindowBelongToTheModuleNotToTheGivenInstance)
+{
+    const HINSTANCE module = GetModuleHandleA(NULL);
+    const HINSTANCE given = reinterpret_cast<HINSTANCE>(uintptr_t(0x51500000));
+    ASSERT_NE(module, given);
+    GLContextWindow window;
+    ASSERT_TRUE(window.Create("instance", 320, 200, 32, false, false, given, TestWndProc)) << window.ErrorText();
+    EXPECT_EQ(given, window.m_hInstance);
+
+    WNDCLASSA probe;
+    std::memset(&probe, 0, sizeof probe);
+    probe.lpfnWndProc = TestWndProc;
+    probe.lpszClassName = "OpenGL";
+    probe.hInstance = module;
+    EXPECT_EQ(0, RegisterClassA(&probe)) << "the module has no class \"OpenGL\": it went to the given instance";
+    probe.hInstance = given;
+    EXPECT_NE(0, RegisterClassA(&probe)) << "the given instance already has a class \"OpenGL\"";
+#ifdef _WIN32
+    EXPECT_EQ(module, HINSTANCE(GetWindowLongPtrA(window.m_hWnd, GWLP_HINSTANCE))) << "the window's instance";
+#endif
+    ASSERT_TRUE(UnregisterClassA("OpenGL", given));
+
+    // Torn down, the class goes with the window, so the next creation (a
+    // switch of mode) can register it again; the given instance is kept.
+    window.Kill();
+    EXPECT_STREQ("", window.ErrorText());
+    EXPECT_EQ(0, SeamLive().classes) << "Kill left the class registered";
+    EXPECT_EQ(given, window.m_hInstance);
+    EXPECT_TRUE(window.Create("instance", 320, 200, 32, false, false, given, TestWndProc)) << window.ErrorText();
 }
 
 struct TitleCase {

@@ -18,3 +18,8 @@ TEST(CreateStepFailure, GLDefaultsFailingTearsDownAndSaysInitializationFailed)
 {
     ExpectFailedCreate(nullptr, "Initialization Failed", true);
 }
+
+TEST(CreateStepFailure, GLDefaultsFailingInFullScreenGivesBackTheModeAndTheCursor)
+{
+    ExpectFailedCreate(nullptr, "Initialization Failed", true, true);
+}

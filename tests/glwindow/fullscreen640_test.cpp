@@ -1,24 +1,45 @@
 // Full screen on a screen whose one mode is exactly 640 x 480 (its display name
 // in UMBRACAST_DISPLAY_640): the switch succeeds, hides the cursor, and switching
-// back gives a windowed window of the last resized size with the cursor shown.
+// back gives a windowed window of the last resized size with the cursor shown;
+// at the screen's own size the windowed window gets less than asked for, and
+// its viewport follows what it got.
 #include "window_fixture.h"
 
-#include <cstdlib>
+#include <GL/gl.h>
 
-TEST(FullscreenOnMatchingScreen, SwitchesAndComesBackWindowedAtTheLastResizedSize)
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Moves this process to the 640 x 480 screen, or says why it cannot; false
+// makes the caller skip or fail.
+::testing::AssertionResult OnTheSmallScreen()
 {
     const char* display = std::getenv("UMBRACAST_DISPLAY_640");
     if (!display || !*display)
-        GTEST_SKIP() << "UMBRACAST_DISPLAY_640 is not set; ./test.sh provides a 640 x 480 screen";
+        return ::testing::AssertionFailure() << "UMBRACAST_DISPLAY_640 is not set";
 #ifdef _WIN32
     // Wine binds to its display at start-up: the program is started on that screen.
-    ASSERT_EQ(640, GetSystemMetrics(SM_CXSCREEN)) << "not started on the 640 x 480 screen";
-    ASSERT_EQ(480, GetSystemMetrics(SM_CYSCREEN)) << "not started on the 640 x 480 screen";
+    if (GetSystemMetrics(SM_CXSCREEN) != 640 || GetSystemMetrics(SM_CYSCREEN) != 480)
+        return ::testing::AssertionFailure() << "not started on the 640 x 480 screen";
 #else
-    // Before any platform call: SDL binds to the display on its first use.
-    ASSERT_EQ(0u, SDL_WasInit(SDL_INIT_VIDEO)) << "SDL already runs on another display";
-    setenv("DISPLAY", display, 1);
+    // SDL binds to the display on its first use: before that, pick the screen.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        setenv("DISPLAY", display, 1);
+    else if (std::strcmp(std::getenv("DISPLAY"), display) != 0)
+        return ::testing::AssertionFailure() << "SDL already runs on another display";
 #endif
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(FullscreenOnMatchingScreen, SwitchesAndComesBackWindowedAtTheLastResizedSize)
+{
+    if (!std::getenv("UMBRACAST_DISPLAY_640") || !*std::getenv("UMBRACAST_DISPLAY_640"))
+        GTEST_SKIP() << "UMBRACAST_DISPLAY_640 is not set; ./test.sh provides a 640 x 480 screen";
+    ASSERT_TRUE(OnTheSmallScreen());
 
     SeamReset();
     int boxes = 0;
@@ -51,5 +72,43 @@ TEST(FullscreenOnMatchingScreen, SwitchesAndComesBackWindowedAtTheLastResizedSiz
     EXPECT_EQ(cursor, CursorCounter()) << "leaving full screen did not show the cursor again";
     EXPECT_EQ(1, SeamLive().windows);
     EXPECT_EQ(0, boxes);
+    SeamReset();
+}
+
+// Windowed at the screen's own size, the window cannot keep its whole client
+// area (the screen plus the frame cannot hold it): viewport and projection fit
+// the area it got, not the one asked for. The way the demo's object gets
+// there: full screen, then back.
+TEST(FullscreenOnMatchingScreen, WindowShrunkToTheScreenGetsViewportAndProjectionOfItsClientArea)
+{
+    if (!std::getenv("UMBRACAST_DISPLAY_640") || !*std::getenv("UMBRACAST_DISPLAY_640"))
+        GTEST_SKIP() << "UMBRACAST_DISPLAY_640 is not set; ./test.sh provides a 640 x 480 screen";
+    ASSERT_TRUE(OnTheSmallScreen());
+    SeamReset();
+    SeamSetMessageBoxResponder([](const char*, const char*, UINT) { return IDNO; });
+
+    GLContextWindow window;
+    ASSERT_TRUE(window.Create("Tovik's Umbracast", 640, 480, 32, true, false, GetModuleHandleA(NULL), TestWndProc))
+        << window.ErrorText();
+    ASSERT_TRUE(window.SetFullscreen(false)) << window.ErrorText();
+    RECT client = {0, 0, 0, 0};
+    ASSERT_TRUE(GetClientRect(window.m_hWnd, &client));
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    EXPECT_EQ(640, width);
+    ASSERT_LT(height, 480) << "the window kept a client area taller than the screen allows";
+
+    EXPECT_EQ(width, window.m_width);
+    EXPECT_EQ(height, window.m_height);
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(0, viewport[0]);
+    EXPECT_EQ(0, viewport[1]);
+    EXPECT_EQ(width, viewport[2]);
+    EXPECT_EQ(height, viewport[3]);
+    // gluPerspective puts f / aspect at [0] and f at [5].
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    EXPECT_NEAR(double(width) / height, projection[5] / projection[0], 1e-5) << "aspect of the projection";
     SeamReset();
 }

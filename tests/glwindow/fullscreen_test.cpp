@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -127,10 +128,13 @@ TEST_F(WindowTest, SetFullscreenAsksForTheObjectsDepthAndLooksTheExtensionUpAgai
     for (int bits : {16, 8}) {
         SCOPED_TRACE(std::to_string(bits) + " bits");
         ResetPlatform();
+        // The switch asks for the size last given to Resize: the screen's own,
+        // which a windowed window itself cannot have (it would not fit).
+        const int width = int(desktop.dmPelsWidth);
+        const int height = int(desktop.dmPelsHeight);
         GLContextWindow window;
-        ASSERT_TRUE(
-            OpenWindow(window, "switch", int(desktop.dmPelsWidth), int(desktop.dmPelsHeight), false, true, bits))
-            << window.ErrorText();
+        ASSERT_TRUE(OpenWindow(window, "switch", 320, 200, false, true, bits)) << window.ErrorText();
+        window.Resize(width, height);
         ASSERT_TRUE(window.SetFullscreen(true)) << window.ErrorText();
         EXPECT_TRUE(m_boxes.empty());
         EXPECT_EQ(DWORD(bits), CurrentDisplayMode().dmBitsPerPel);
@@ -138,8 +142,25 @@ TEST_F(WindowTest, SetFullscreenAsksForTheObjectsDepthAndLooksTheExtensionUpAgai
         EXPECT_EQ(desktop.dmBitsPerPel, CurrentDisplayMode().dmBitsPerPel);
 
         SeamFailCall("wglGetProcAddress");
+        window.Resize(width, height);
         EXPECT_FALSE(window.SetFullscreen(true));
         EXPECT_STREQ("Could not init extensinos", window.ErrorText()) << "the extension was not looked up again";
         window.Kill();
     }
 }
+
+// A full-screen creation failing at any step: the mode is asked for (and
+// granted) before the window exists, the cursor hidden right after, so every
+// later failure must give both back.
+class FullscreenCreateStepFailure : public ::testing::TestWithParam<StepFailure> {};
+
+TEST_P(FullscreenCreateStepFailure, GivesBackTheDisplayModeAndTheCursor)
+{
+    bool tearsDown = std::strcmp(GetParam().call, "RegisterClassA") != 0;
+    ExpectFailedCreate(GetParam().call, GetParam().text, tearsDown, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FullscreenCreateStepFailure, ::testing::ValuesIn(kCreateSteps),
+                         [](const ::testing::TestParamInfo<StepFailure>& info) {
+                             return std::string(info.param.call);
+                         });

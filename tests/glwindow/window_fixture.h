@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,35 @@ inline PlatformWindow ReadPlatformWindow(HWND hWnd)
 }
 #endif
 
+// The creation steps that can fail, with the text each leaves.
+struct StepFailure {
+    const char* call;
+    const char* text;
+};
+
+inline void PrintTo(const StepFailure& step, std::ostream* out)
+{
+    *out << step.call << " failing";
+}
+
+inline const StepFailure kCreateSteps[] = {
+    {"RegisterClassA", "Failed To Register The Window Class"},
+    {"CreateWindowExA", "Window Creation Error"},
+    {"GetDC", "Can't Create A GL Device Context"},
+    {"ChoosePixelFormat", "Can't Find A Suitable PixelFormat"},
+    {"SetPixelFormat", "Can't Set The PixelFormat"},
+    {"wglCreateContext", "Can't Create A GL Rendering Context"},
+    {"wglMakeCurrent", "Can't Activate The GL Rendering Context"},
+};
+
 // Every failed creation must take down what it built; a failing unregistration
-// (the last teardown step) must not replace the creation step's text.
-inline void ExpectFailedCreate(const char* failingCall, const char* expectedText, bool tearsDown)
+// (the last teardown step) must not replace the creation step's text. In full
+// screen (the screen's own size at 16 bits, a mode every screen grants) the
+// failure must also give back the display mode and the cursor it took: a
+// program that fails to start must not leave the screen changed and the
+// pointer gone.
+inline void ExpectFailedCreate(const char* failingCall, const char* expectedText, bool tearsDown,
+                               bool fullscreen = false)
 {
     for (bool unregisterFails : {false, true}) {
         SCOPED_TRACE(unregisterFails ? "class unregistration failing too" : "clean teardown");
@@ -132,14 +159,21 @@ inline void ExpectFailedCreate(const char* failingCall, const char* expectedText
             ++boxes;
             return IDNO;
         });
+        const DEVMODEA desktop = CurrentDisplayMode();
+        const int cursor = CursorCounter();
         if (failingCall)
             SeamFailCall(failingCall);
         if (unregisterFails)
             SeamFailCall("UnregisterClassA");
 
         GLContextWindow window;
-        EXPECT_FALSE(
-            window.Create("Tovik's Umbracast", 640, 480, 32, false, false, GetModuleHandleA(NULL), TestWndProc));
+        if (fullscreen) {
+            EXPECT_FALSE(window.Create("Tovik's Umbracast", int(desktop.dmPelsWidth), int(desktop.dmPelsHeight), 16,
+                                       true, false, GetModuleHandleA(NULL), TestWndProc));
+        } else {
+            EXPECT_FALSE(
+                window.Create("Tovik's Umbracast", 640, 480, 32, false, false, GetModuleHandleA(NULL), TestWndProc));
+        }
         EXPECT_STREQ(expectedText, window.ErrorText());
         SeamLiveObjects live = SeamLive();
         EXPECT_EQ(0, live.windows) << "window left behind";
@@ -149,7 +183,10 @@ inline void ExpectFailedCreate(const char* failingCall, const char* expectedText
         EXPECT_EQ(nullptr, window.m_hWnd);
         EXPECT_EQ(nullptr, window.m_hDC);
         EXPECT_EQ(nullptr, window.m_hRC);
-        EXPECT_EQ(0, boxes) << "a windowed creation showed a message box";
+        EXPECT_EQ(0, boxes) << "the creation showed a message box (a full-screen mode refused?)";
+        EXPECT_EQ(desktop.dmBitsPerPel, CurrentDisplayMode().dmBitsPerPel)
+            << "the failed creation left its display mode in force";
+        EXPECT_EQ(cursor, CursorCounter()) << "the failed creation left the cursor hidden";
     }
     SeamReset();
 }

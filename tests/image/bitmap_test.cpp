@@ -478,47 +478,91 @@ TEST(BitmapRgba, OnlyPureBlackBecomesTransparent)
     std::free(rgba);
 }
 
-// The byte shuffle and the portable exchange give the same bytes: rows of
-// every length around the shuffle's 16 pixels and the portable code's 8, row
-// starts anywhere inside a vector, and whole blocks with one or two bytes over.
-TEST(BitmapExchange, ShuffleAndPortableCodeGiveTheSameBytes)
+// A heap that refuses a request: the pixel buffer of either reader, or the
+// widened buffer after the red-green-blue one was read. Each gives null with
+// the file's info header in the record and holds on to no block.
+TEST(BitmapAllocation, RefusedBufferGivesNullAndKeepsNothing)
 {
-    if (!UseByteShuffle(true))
-        GTEST_SKIP() << "this processor has no byte shuffle";
+    struct Refusal {
+        const char* what;
+        unsigned char* (*load)(const char*, BITMAPINFOHEADER*);
+        std::size_t request; // which allocation of the call fails
+    };
+    const Refusal refusals[] = {
+        {"LoadBitmapFile, pixel buffer", LoadBitmapFile, 1},
+        {"LoadBitmapRGBA, red-green-blue buffer", LoadBitmapRGBA, 1},
+        {"LoadBitmapRGBA, widened buffer", LoadBitmapRGBA, 2},
+    };
+    ReaderCase c = Rows("refused", Bmp24(5, 3), ExpectedRgb24(5, 3));
+    const std::string path = TempFile("refused");
+    ASSERT_TRUE(WriteBytes(path, c.file));
+    for (const Refusal& refusal : refusals) {
+        BITMAPINFOHEADER record;
+        std::memset(&record, kSentinel, sizeof record);
+        StartRecordingAllocations();
+        RefuseAllocation(refusal.request);
+        unsigned char* pixels = refusal.load(path.c_str(), &record);
+        StopRecordingAllocations();
+        EXPECT_EQ(nullptr, pixels) << refusal.what;
+        EXPECT_EQ(Hex(ExpectedRecord(c)), Hex(RecordBytes(record))) << refusal.what;
+        EXPECT_EQ(0u, RecordedBlocksStillLive()) << refusal.what << ": a block was kept";
+        std::free(pixels);
+    }
+    std::remove(path.c_str());
+}
+
+// Every exchange the processor has gives the same bytes: rows of every length
+// around the runs of each (16, 32 and 64 pixels, and the portable code's 8),
+// row starts anywhere inside a vector, whole blocks with one or two bytes over,
+// and blocks read in several stages, with rows that carry fill bytes (the last
+// one perhaps without them), rows longer than a stage, and no rows at all.
+TEST(BitmapExchange, EveryExchangeGivesTheSameBytes)
+{
     struct Shape {
         std::int32_t width, height;
-        std::uint32_t extra; // bytes after the rows, left as read or exchanged group-wise
+        int extra; // bytes after the rows, left as read; negative: fill bytes missing from the last row
     };
     std::vector<Shape> shapes;
-    for (std::int32_t width = 1; width <= 50; ++width)
+    for (std::int32_t width = 1; width <= 200; ++width)
         shapes.push_back({width, 3, 0});
     for (std::int32_t width : {255, 256, 257, 1024})
         shapes.push_back({width, 2, 0});
-    for (std::uint32_t extra : {1u, 2u})
+    for (int extra : {1, 2})
         shapes.push_back({64, 3, extra});
+    const Shape staged[] = {{1001, 100, 0}, {1001, 100, -1}, {333, 300, 0},  {1000, 120, 0},
+                            {2000, 60, 1},  {2000, 60, 2},   {100003, 2, 0}, {100003, 2, -3}};
+    shapes.insert(shapes.end(), std::begin(staged), std::end(staged));
 
+    const BitmapExchange exchanges[] = {BitmapExchange::Portable, BitmapExchange::Ssse3, BitmapExchange::Avx2,
+                                        BitmapExchange::Avx512Vbmi};
+    // Back to the run-time choice however the test ends, for the tests after it.
+    struct WidestAfterwards {
+        ~WidestAfterwards() { UseBitmapExchange(BitmapExchange::Widest); }
+    } widestAfterwards;
+    const std::string path = TempFile("exchange");
     for (const Shape& shape : shapes) {
         BmpFile file = Bmp24(shape.width, shape.height);
-        file.block.insert(file.block.end(), shape.extra, 0x42);
-        file.sizeImage += shape.extra;
-        const std::string path = TempFile("exchange");
-        ASSERT_TRUE(WriteBytes(path, Serialise(file)));
         Bytes expected = ExpectedRgb24(shape.width, shape.height);
-        expected.insert(expected.end(), shape.extra, 0x42);
+        const std::size_t size = static_cast<std::size_t>(static_cast<long long>(file.block.size()) + shape.extra);
+        file.block.resize(size, 0x42);
+        expected.resize(size, 0x42);
+        file.sizeImage = static_cast<std::uint32_t>(size);
+        ASSERT_TRUE(WriteBytes(path, Serialise(file)));
 
-        for (bool shuffle : {true, false}) {
-            EXPECT_EQ(shuffle, UseByteShuffle(shuffle));
+        for (BitmapExchange exchange : exchanges) {
+            if (!UseBitmapExchange(exchange))
+                continue;
             BITMAPINFOHEADER record;
             unsigned char* pixels = LoadBitmapFile(path.c_str(), &record);
             ASSERT_NE(nullptr, pixels);
-            EXPECT_EQ(expected, Bytes(pixels, pixels + record.biSizeImage))
-                << (shuffle ? "shuffle" : "portable") << ", " << shape.width << " x " << shape.height << " + "
-                << shape.extra;
+            const Bytes got(pixels, pixels + record.biSizeImage);
             std::free(pixels);
+            ASSERT_EQ(expected, got) << "exchange " << static_cast<int>(exchange) << ", " << shape.width << " x "
+                                     << shape.height << " + " << shape.extra;
         }
-        std::remove(path.c_str());
     }
-    UseByteShuffle(true);
+    std::remove(path.c_str());
+    EXPECT_TRUE(UseBitmapExchange(BitmapExchange::Widest));
 }
 
 // From 2^30 bytes on, the widened size no longer fits in 32 bits: computed

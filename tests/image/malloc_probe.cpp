@@ -18,15 +18,19 @@ const std::size_t kMostBlocks = 64;
 void* g_live[kMostBlocks];
 std::size_t g_liveCount = 0;
 bool g_overflow = false;
+std::size_t g_requests = 0;
+std::size_t g_refused = 0; // which request gets null; 0 for none
 
 } // namespace
 
 extern "C" void* __wrap_malloc(std::size_t size)
 {
+    if (g_recording && size > g_largest)
+        g_largest = size;
+    if (g_recording && ++g_requests == g_refused)
+        return nullptr;
     void* block = __real_malloc(size);
     if (g_recording) {
-        if (size > g_largest)
-            g_largest = size;
         if (block && g_liveCount < kMostBlocks)
             g_live[g_liveCount++] = block;
         else if (block)
@@ -51,6 +55,8 @@ void StartRecordingAllocations()
     g_largest = 0;
     g_liveCount = 0;
     g_overflow = false;
+    g_requests = 0;
+    g_refused = 0;
     g_recording = true;
 }
 
@@ -58,6 +64,11 @@ std::size_t StopRecordingAllocations()
 {
     g_recording = false;
     return g_largest;
+}
+
+void RefuseAllocation(std::size_t nth)
+{
+    g_refused = nth;
 }
 
 std::size_t RecordedBlocksStillLive()

@@ -87,6 +87,27 @@ TEST_F(Texture, TwoCallsGiveTwoNamesAndLeaveTheSecondBound)
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// The caller's variable may still hold a texture it made before: that texture
+// keeps its name and its image, and the call writes a new name over the old.
+TEST_F(Texture, NameHeldBeforeTheCallIsNotDeleted)
+{
+    const std::string first = Write("held", Serialise(Bmp24(4, 4)));
+    const std::string second = Write("over", Serialise(Bmp24(8, 2)));
+    GLuint held = 0;
+    CreateTexture(first.c_str(), &held);
+    ASSERT_NE(0u, held);
+
+    GLuint name = held;
+    CreateTexture(second.c_str(), &name);
+    EXPECT_NE(held, name) << "the new texture took the name of the one the variable held";
+    EXPECT_TRUE(glIsTexture(held)) << "the texture the variable held was deleted";
+    glBindTexture(GL_TEXTURE_2D, held);
+    EXPECT_EQ(4, LevelParameter(GL_TEXTURE_WIDTH)) << "the held texture lost its image";
+    glBindTexture(GL_TEXTURE_2D, name);
+    EXPECT_EQ(8, LevelParameter(GL_TEXTURE_WIDTH));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(Texture, FileOf256SquareUploadsUnflippedThreeComponents)
 {
     const std::string path = Write("square", Serialise(Bmp24(256, 256)));

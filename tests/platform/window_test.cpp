@@ -116,6 +116,43 @@ TEST_F(PlatformTest, StylesAreReportedAsWin32StoresThem)
     }
 }
 
+// Win32 keeps a new window that the user can size within the screen plus its
+// frame (its maximum tracking size): asked for a client area as large as the
+// screen, an overlapped window keeps the width (the side frames fit) but not
+// the height (the caption does not), while a popup keeps all of it.
+TEST_F(PlatformTest, ANewOverlappedWindowLargerThanTheScreenIsShrunkToItAndAPopupIsNot)
+{
+    DEVMODEA screen = {};
+    screen.dmSize = sizeof screen;
+    ASSERT_TRUE(EnumDisplaySettingsA(NULL, ENUM_CURRENT_SETTINGS, &screen));
+    const int width = int(screen.dmPelsWidth);
+    const int height = int(screen.dmPelsHeight);
+    const struct {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        bool shrinks;
+    } cases[] = {
+        {"overlapped", WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, true},
+        {"popup", WS_POPUP, WS_EX_APPWINDOW, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hWnd = MakeWindow(width, height, c.style, c.exStyle);
+        ASSERT_NE(nullptr, hWnd);
+        RECT client = {};
+        ASSERT_TRUE(GetClientRect(hWnd, &client));
+        EXPECT_EQ(width, client.right) << "client width";
+        if (c.shrinks) {
+            EXPECT_LT(client.bottom, height) << "client height";
+            EXPECT_GT(client.bottom, height - 50) << "shrunk by more than a caption";
+        } else {
+            EXPECT_EQ(height, client.bottom) << "client height";
+        }
+        ASSERT_TRUE(DestroyWindow(hWnd));
+    }
+}
+
 TEST_F(PlatformTest, CreationMessagesReachTheProcedureWithTheCreateParameters)
 {
     int parameter = 0;

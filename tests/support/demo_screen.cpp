@@ -7,6 +7,8 @@
 
 #include <X11/Xutil.h>
 
+#include <thread>
+
 namespace {
 
 const int kWidth = 640;
@@ -67,27 +69,60 @@ Screenshot Grab(Display* display, Window window, int x, int y, int width, int he
     return shot;
 }
 
-void ExpectDemoFrame(const Screenshot& shot)
+testing::AssertionResult ShowsDemoFrame(const Screenshot& shot)
 {
-    ASSERT_EQ(kWidth, shot.width);
-    ASSERT_EQ(kHeight, shot.height);
+    if (shot.width != kWidth || shot.height != kHeight)
+        return testing::AssertionFailure()
+               << "a " << shot.width << " x " << shot.height << " shot, not " << kWidth << " x " << kHeight;
+    testing::Message faults;
+    bool shown = true;
+    const auto check = [&](bool holds, const testing::Message& what) {
+        if (!holds) {
+            faults << "\n  " << what;
+            shown = false;
+        }
+    };
 
     int x, y;
-    EXPECT_LT(shot.Mean(20, 20, 10), 1.0) << "background above the floor: the clear colour";
+    const double corner = shot.Mean(20, 20, 10);
+    check(corner < 1.0, testing::Message() << "background above the floor: the clear colour, not " << corner);
     ToWindow(0, 3.6, 0, &x, &y);
-    EXPECT_LT(shot.Mean(x, y, 3), 1.0) << "background above the cube at (" << x << ", " << y << ")";
+    const double aboveCube = shot.Mean(x, y, 3);
+    check(aboveCube < 1.0, testing::Message()
+                               << "background above the cube at (" << x << ", " << y << "): " << aboveCube);
     ToWindow(0, 2.7, 1, &x, &y);
-    EXPECT_GT(shot.Mean(x, y, 4), 20.0) << "the lit cube's front, over the background, at (" << x << ", " << y << ")";
+    const double cube = shot.Mean(x, y, 4);
+    check(cube > 20.0, testing::Message()
+                           << "the lit cube's front, over the background, at (" << x << ", " << y << "): " << cube);
     ToWindow(3.5, 0, 4.5, &x, &y);
     const double openFloor = shot.Mean(x, y, 12);
-    EXPECT_GT(openFloor, 30.0) << "open floor at (" << x << ", " << y << ")";
+    check(openFloor > 30.0, testing::Message() << "open floor at (" << x << ", " << y << "): " << openFloor);
     // The cube centre's shadow at (-3.64, 0, -3.64) against the unshadowed
     // floor mirrored across x; a shadow halves the floor.
     ToWindow(-3.6364, 0, -3.6364, &x, &y);
     const double shadow = shot.Mean(x, y, 6);
     ToWindow(3.6364, 0, -3.6364, &x, &y);
     const double lit = shot.Mean(x, y, 6);
-    EXPECT_GT(lit, 30.0) << "unshadowed floor at (" << x << ", " << y << ")";
-    EXPECT_LT(shadow, 0.7 * lit) << "shadowed floor " << shadow << " against unshadowed " << lit;
-    EXPECT_GT(shadow, 0.3 * lit) << "darkened more than once: " << shadow << " against " << lit;
+    check(lit > 30.0, testing::Message() << "unshadowed floor at (" << x << ", " << y << "): " << lit);
+    check(shadow < 0.7 * lit, testing::Message() << "shadowed floor " << shadow << " against unshadowed " << lit);
+    check(shadow > 0.3 * lit, testing::Message() << "darkened more than once: " << shadow << " against " << lit);
+    if (shown)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the shot does not show the demo's frame:" << faults;
+}
+
+testing::AssertionResult WaitForDemoFrame(const std::function<Screenshot()>& grab, const std::function<bool()>& running,
+                                          std::chrono::steady_clock::time_point deadline, Screenshot* shot)
+{
+    for (;;) {
+        *shot = grab();
+        testing::AssertionResult shown = ShowsDemoFrame(*shot);
+        if (shown)
+            return shown;
+        if (!running())
+            return shown << "\n(the program ended)";
+        if (std::chrono::steady_clock::now() >= deadline)
+            return shown << "\n(the last shot, when the time ran out)";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }

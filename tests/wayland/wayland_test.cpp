@@ -103,40 +103,87 @@ bool SameShot(const Screenshot& a, const Screenshot& b)
     return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
 
+// The decoration's close button: the rightmost 32 pixels of the 24-pixel title
+// bar above the client area at (left, top).
+int CloseButtonX(int left)
+{
+    return left + kWidth - 16;
+}
+
+int CloseButtonY(int top)
+{
+    return top - 12;
+}
+
+// The 16 x 16 square of a shot of the output around the close button's middle
+// (empty where it would leave the shot).
+Screenshot CloseButtonSquare(const Screenshot& output, int left, int top)
+{
+    Screenshot square;
+    const int x = CloseButtonX(left) - 8;
+    const int y = CloseButtonY(top) - 8;
+    if (x < 0 || y < 0 || x + 16 > output.width || y + 16 > output.height)
+        return square;
+    square.width = square.height = 16;
+    for (int j = y; j < y + 16; ++j)
+        square.rgb.insert(square.rgb.end(), output.At(x, j), output.At(x + 16, j));
+    return square;
+}
+
+// Every wait is for an event (the frame shown, a newer one, the close button
+// drawn, the program gone) under generous limits for the start and for the
+// end, together within ctest's 120 s, so that a machine many times slower (an
+// emulated one) passes as well.
 TEST(WaylandDemo, PresentsFloorCubeAndShadowAndEndsWithZeroWhenItsCloseButtonIsClicked)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const int endSeconds = 50;
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
     WestonSession weston;
     ASSERT_TRUE(Started(weston));
     Display* host = XOpenDisplay(weston.HostDisplay().c_str());
     ASSERT_NE(nullptr, host);
     const Window output = DefaultRootWindow(host);
+    // What weston's output shows before the demo: the close button, once
+    // drawn, differs from it.
+    const Screenshot before = Grab(host, output);
 
     ChildProcess demo;
     ASSERT_TRUE(demo.Start({UMBRACAST_EXE}, Join(weston.WaylandOnly(), {"SDL_VIDEODRIVER=wayland"})));
     int left = 0, top = 0;
-    bool found = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!found && demo.Running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        found = FindDemo(Grab(host, output), &left, &top);
-    }
-    ASSERT_TRUE(found) << "the demo's frame did not appear on weston's output"
-                       << (demo.Running() ? "" : " (the demo ended first)");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(FindDemo(Grab(host, output), &left, &top)) << "the demo's frame went away";
-
+    const auto running = [&] { return demo.Running(); };
+    // The client area is found afresh in each shot: weston may place the window anew.
+    const auto grabDemo = [&] {
+        if (!FindDemo(Grab(host, output), &left, &top))
+            return Screenshot();
+        return Grab(host, output, left, top, kWidth, kHeight);
+    };
+    Screenshot first;
+    ASSERT_TRUE(WaitForDemoFrame(grabDemo, running, deadline, &first))
+        << "the demo's frame on weston's output" << (demo.Running() ? "" : " (the demo ended first)");
     SCOPED_TRACE(testing::Message() << "client area at (" << left << ", " << top << ") of the output");
-    const Screenshot first = Grab(host, output, left, top, kWidth, kHeight);
-    ExpectDemoFrame(first);
-    // Still presenting: the cube has turned a little since.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(SameShot(first, Grab(host, output, left, top, kWidth, kHeight))) << "the frame stopped changing";
 
-    // The decoration's close button: the rightmost 32 pixels of the 24-pixel
-    // title bar above the client area.
-    ClickOnOutput(host, left + kWidth - 16, top - 12);
-    EXPECT_EQ(0, demo.Wait(20)) << "exit code after a click on the close button (-1: still running; without a "
-                                   "libdecor plugin, e.g. libdecor-0-plugin-1-cairo, the window has no close button)";
+    // Still presenting: the cube turns from frame to frame.
+    Screenshot next = first;
+    while (SameShot(first, next) && demo.Running() && std::chrono::steady_clock::now() < deadline) {
+        pause();
+        next = Grab(host, output, left, top, kWidth, kHeight);
+    }
+    EXPECT_FALSE(SameShot(first, next)) << "the frame stopped changing";
+
+    // The decoration is drawn by the client, maybe after its first frames:
+    // wait until the close button's square differs from the bare output.
+    const auto buttonDrawn = [&] {
+        const Screenshot square = CloseButtonSquare(Grab(host, output), left, top);
+        return !square.rgb.empty() && !SameShot(square, CloseButtonSquare(before, left, top));
+    };
+    while (!buttonDrawn() && demo.Running() && std::chrono::steady_clock::now() < deadline)
+        pause();
+    ASSERT_TRUE(buttonDrawn()) << "no close button drawn above the client area (without a libdecor plugin, e.g. "
+                                  "libdecor-0-plugin-1-cairo, the window has none)";
+
+    ClickOnOutput(host, CloseButtonX(left), CloseButtonY(top));
+    EXPECT_EQ(0, demo.Wait(endSeconds)) << "exit code after a click on the close button (-1: still running)";
     XCloseDisplay(host);
 }
 

@@ -1,16 +1,11 @@
-// The message queue over SDL2's event queue: PeekMessageA pumps SDL once,
-// turns window events into direct procedure calls (sent messages), then hands
-// out the oldest posted message, and WM_QUIT only once nothing else is posted.
+// The message queue, for every back end: PeekMessageA has the back end pump
+// its window system once, which turns window events into direct procedure
+// calls (sent messages), then hands out the oldest posted message, and WM_QUIT
+// only once nothing else is posted.
 // Faithful: posted order, quit as a flag plus code, default handling of close
 // and system commands. Simplified: no keyboard, mouse or paint messages; no
 // character messages from TranslateMessage; one thread, one queue.
-// NOTE: pumping X costs about 5 us (several failing reads of the socket), so a
-// peek pumps only after the layer has talked to the display (a swap, a shown
-// window, ...) or once a millisecond has passed; SDL's own queue, where
-// SDL_PushEvent puts events, is looked at on every call.
 #include "layer.h"
-
-#include <ctime>
 
 using namespace layer;
 
@@ -72,71 +67,44 @@ void SendSize(int slot, WPARAM kind, int width, int height, bool force)
     CallProcedure(WindowHandle(slot), WM_SIZE, kind, MAKELPARAM(width, height));
 }
 
-void TranslateWindowEvent(const SDL_WindowEvent& event)
-{
-    int slot = SlotOfSdlWindowId(event.windowID);
-    if (slot < 0)
-        return;
-    WindowRecord& window = g_layer.windows[slot];
-    switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        SendSize(slot, window.minimized ? SIZE_MINIMIZED : SIZE_RESTORED, event.data1, event.data2, false);
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        MinimizeWindow(WindowHandle(slot), false);
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        RestoreWindow(WindowHandle(slot), false);
-        break;
-    case SDL_WINDOWEVENT_MOVED: {
-        RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
-        LONG width = window.outer.right - window.outer.left;
-        LONG height = window.outer.bottom - window.outer.top;
-        window.outer.left = event.data1 - insets.left;
-        window.outer.top = event.data2 - insets.top;
-        window.outer.right = window.outer.left + width;
-        window.outer.bottom = window.outer.top + height;
-        CallProcedure(WindowHandle(slot), WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
-        break;
-    }
-    case SDL_WINDOWEVENT_CLOSE:
-        // The close box, Alt+F4 and the window manager's close all arrive so on
-        // Windows; a close request from the window system is posted, not sent.
-        PostMessageA(WindowHandle(slot), WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    default:
-        break;
-    }
-}
-
-constexpr int64_t kPumpIntervalNs = 1000000;
-
-int64_t MonotonicNs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Drains SDL's queue; events other than window events have no Win32 meaning here.
-void PumpSdl()
-{
-    int64_t now = MonotonicNs();
-    if (g_layer.pumpDue || now - g_layer.lastPumpNs >= kPumpIntervalNs) {
-        g_layer.pumpDue = false;
-        g_layer.lastPumpNs = now;
-        SDL_PumpEvents();
-    }
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (event.type == SDL_WINDOWEVENT)
-            TranslateWindowEvent(event.window);
-    }
-}
-
 } // namespace
 
 namespace layer {
+
+void NoteResized(int slot, int width, int height)
+{
+    SendSize(slot, g_layer.windows[slot].minimized ? SIZE_MINIMIZED : SIZE_RESTORED, width, height, false);
+}
+
+void NoteMoved(int slot, int clientX, int clientY)
+{
+    WindowRecord& window = g_layer.windows[slot];
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    LONG width = window.outer.right - window.outer.left;
+    LONG height = window.outer.bottom - window.outer.top;
+    window.outer.left = clientX - insets.left;
+    window.outer.top = clientY - insets.top;
+    window.outer.right = window.outer.left + width;
+    window.outer.bottom = window.outer.top + height;
+    CallProcedure(WindowHandle(slot), WM_MOVE, 0, MAKELPARAM(clientX, clientY));
+}
+
+void NoteMinimized(int slot)
+{
+    MinimizeWindow(WindowHandle(slot), false);
+}
+
+void NoteRestored(int slot)
+{
+    RestoreWindow(WindowHandle(slot), false);
+}
+
+void NoteCloseRequest(int slot)
+{
+    // The close box, Alt+F4 and the window manager's close all arrive so on
+    // Windows; a close request from the window system is posted, not sent.
+    PostMessageA(WindowHandle(slot), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
 
 void DropPostedMessages(HWND hWnd)
 {
@@ -154,15 +122,15 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
 {
     if (!lpMsg)
         return FALSE;
-    // Without SDL video there are no windows and so no events to look at.
+    // Without a display there are no windows and so no events to look at.
     if (g_layer.videoReady)
-        PumpSdl();
+        NativePump();
     bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     if (TakePosted(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove))
         return TRUE;
     if (!g_layer.quitPosted)
         return FALSE;
-    *lpMsg = MSG{nullptr, WM_QUIT, WPARAM(g_layer.quitCode), 0, SDL_GetTicks(), POINT{0, 0}};
+    *lpMsg = MSG{nullptr, WM_QUIT, WPARAM(g_layer.quitCode), 0, NativeTicks(), POINT{0, 0}};
     if (remove)
         g_layer.quitPosted = false;
     return TRUE;
@@ -197,7 +165,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     if (g_layer.queueCount == kQueueCapacity)
         return FALSE;
-    QueueAt(g_layer.queueCount) = MSG{hWnd, Msg, wParam, lParam, SDL_GetTicks(), POINT{0, 0}};
+    QueueAt(g_layer.queueCount) = MSG{hWnd, Msg, wParam, lParam, NativeTicks(), POINT{0, 0}};
     ++g_layer.queueCount;
     return TRUE;
 }
@@ -232,20 +200,20 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             MinimizeWindow(hWnd, true);
             break;
         case SC_MAXIMIZE:
-            if (slot >= 0 && g_layer.windows[slot].sdlWindow)
-                SDL_MaximizeWindow(g_layer.windows[slot].sdlWindow);
+            if (slot >= 0 && g_layer.windows[slot].native)
+                NativeMaximizeWindow(slot);
             break;
         case SC_RESTORE:
             if (slot >= 0 && g_layer.windows[slot].minimized)
                 RestoreWindow(hWnd, true);
-            else if (slot >= 0 && g_layer.windows[slot].sdlWindow)
-                SDL_RestoreWindow(g_layer.windows[slot].sdlWindow);
+            else if (slot >= 0 && g_layer.windows[slot].native)
+                NativeRestoreWindow(slot);
             break;
         default:
-            // SC_SCREENSAVE, SC_MONITORPOWER: SDL keeps the screen saver off while video runs.
+            // SC_SCREENSAVE, SC_MONITORPOWER: the window systems here keep
+            // the screen saver off while the program shows a window.
             break;
         }
-        MarkPumpDue();
         return 0;
     default:
         return 0;

@@ -36,7 +36,7 @@ struct SeamLiveObjects {
 };
 SeamLiveObjects SeamLive();
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 // The SDL window id behind a window (0 while it has none), so tests can inject
 // events through SDL_PushEvent and the real translation.
 unsigned SeamSdlWindowId(HWND hWnd);

@@ -1,7 +1,8 @@
-// The test seam of the SDL2 platform layer: scheduled failures by call name,
-// a message-box responder, a hook just before a swap presents, a full reset
-// that keeps SDL running, and counts of what is alive. Linux only; a library
-// of its own (platform_test_seam) that tests and tools link, never installed.
+// The test seam of the platform layer, whatever its back end: scheduled
+// failures by call name, a message-box responder, a hook just before a swap
+// presents, a full reset that keeps the display connection, and counts of
+// what is alive. A library of its own (platform_test_seam) that tests and
+// tools link, never installed.
 #include "layer.h"
 #include "test_seam.h"
 
@@ -51,9 +52,8 @@ void SeamReset()
     DestroyEverything();
     if (g_layer.videoReady) {
         // Events of windows that are gone must not reach the next test.
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        SDL_ShowCursor(SDL_ENABLE);
+        NativeDropEvents();
+        NativeShowCursor(true);
     }
     g_layer.modeInForce = false;
     g_layer.queueHead = 0;
@@ -84,12 +84,4 @@ SeamLiveObjects SeamLive()
     for (const ClassRecord& windowClass : g_layer.classes)
         live.classes += windowClass.used ? 1 : 0;
     return live;
-}
-
-unsigned SeamSdlWindowId(HWND hWnd)
-{
-    int slot = WindowSlot(hWnd);
-    if (slot < 0 || !g_layer.windows[slot].sdlWindow)
-        return 0;
-    return SDL_GetWindowID(g_layer.windows[slot].sdlWindow);
 }

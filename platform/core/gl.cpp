@@ -1,7 +1,7 @@
-// GDI and WGL over SDL2: one private device context per window of a CS_OWNDC
+// GDI and WGL, for every back end: one private device context per window of a CS_OWNDC
 // class (the same handle every time) and a new common one per GetDC otherwise
 // (stale once released); the pixel format belongs to the window and is applied
-// as SDL GL attributes when the SDL window is created; contexts that do not
+// when the back end makes its window; contexts that do not
 // become current by being created; extension look-up that honours the extension
 // string; a swap that refuses a window whose context is not current.
 // Faithful: the failure values and the calls' rules. Simplified: one pixel format
@@ -23,37 +23,14 @@ struct ExtensionEntry {
     const char* extension;
 };
 
-// SDL_GL_GetProcAddress answers any name, bogus ones too: only names listed
-// here with their owning extension resolve. Core GL 1.1 names are not here,
+// GL loaders answer any name, bogus ones too (SDL_GL_GetProcAddress does):
+// only names listed here with their owning extension resolve. Core GL 1.1 names are not here,
 // as on Windows, where wglGetProcAddress does not return them either.
 const ExtensionEntry kExtensionFunctions[] = {
     {"glActiveTextureARB", "GL_ARB_multitexture"},       {"glClientActiveTextureARB", "GL_ARB_multitexture"},
     {"glMultiTexCoord2fARB", "GL_ARB_multitexture"},     {"glMultiTexCoord2fvARB", "GL_ARB_multitexture"},
     {"glLockArraysEXT", "GL_EXT_compiled_vertex_array"}, {"glUnlockArraysEXT", "GL_EXT_compiled_vertex_array"},
 };
-
-void SetGLAttributes(const PIXELFORMATDESCRIPTOR& pfd)
-{
-    SDL_GL_ResetAttributes();
-    int red = 8, green = 8, blue = 8;
-    if (pfd.cColorBits == 16) {
-        red = 5, green = 6, blue = 5;
-    } else if (pfd.cColorBits == 15) {
-        red = 5, green = 5, blue = 5;
-    }
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, pfd.cAlphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, pfd.cDepthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, pfd.cStencilBits);
-    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, pfd.cAccumRedBits);
-    SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, pfd.cAccumGreenBits);
-    SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, pfd.cAccumBlueBits);
-    SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, pfd.cAccumAlphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (pfd.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_STEREO, (pfd.dwFlags & PFD_STEREO) ? 1 : 0);
-}
 
 bool IsCurrentOn(int windowSlot)
 {
@@ -63,20 +40,20 @@ bool IsCurrentOn(int windowSlot)
 void ReleaseCurrent()
 {
     if (g_layer.videoReady && g_layer.currentRC)
-        SDL_GL_MakeCurrent(nullptr, nullptr);
+        NativeMakeCurrent(-1, nullptr);
     g_layer.currentDC = nullptr;
     g_layer.currentRC = nullptr;
 }
 
-// Makes SDL's current context ours again (SDL_GL_CreateContext changed it).
+// Makes the back end's current context WGL's again (a new context may have changed it).
 void RestoreCurrent()
 {
     int windowSlot = DCWindowSlot(g_layer.currentDC);
     int contextSlot = ContextSlot(g_layer.currentRC);
-    if (windowSlot >= 0 && contextSlot >= 0 && g_layer.windows[windowSlot].sdlHasGL &&
-        SDL_GL_MakeCurrent(g_layer.windows[windowSlot].sdlWindow, g_layer.contexts[contextSlot].gl) == 0)
+    if (windowSlot >= 0 && contextSlot >= 0 && g_layer.windows[windowSlot].nativeGL &&
+        NativeMakeCurrent(windowSlot, g_layer.contexts[contextSlot].gl))
         return;
-    SDL_GL_MakeCurrent(nullptr, nullptr);
+    NativeMakeCurrent(-1, nullptr);
     // A context whose window was destroyed stays current for WGL, with nothing to draw on.
     if (contextSlot >= 0 && windowSlot < 0)
         return;
@@ -149,12 +126,10 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppf
     // A window's pixel format is set once, as on Windows.
     if (g_layer.windows[slot].pixelFormat != 0 || !EnsureVideo())
         return FALSE;
-    // SDL reads the GL attributes only while it creates the window: a plain
-    // window that ShowWindow made earlier is replaced by one with the format.
-    DestroySdlWindow(slot);
-    SetGLAttributes(*ppfd);
-    if (!CreateSdlWindow(slot, true)) {
-        std::fprintf(stderr, "umbracast: SetPixelFormat: %s\n", SDL_GetError());
+    // A window system may take the format only while it makes the window: a
+    // plain window that ShowWindow made earlier is replaced by one with the format.
+    if (!CreateNativeWindow(slot, ppfd)) {
+        std::fprintf(stderr, "umbracast: SetPixelFormat: %s\n", NativeError());
         return FALSE;
     }
     g_layer.windows[slot].pixelFormat = format;
@@ -172,15 +147,15 @@ BOOL WINAPI SwapBuffers(HDC hdc)
     if (ShouldFail(kSwapBuffers))
         return FALSE;
     int slot = DCWindowSlot(hdc);
-    // SDL would do nothing, silently, for a window whose context is not current.
-    if (slot < 0 || !g_layer.windows[slot].sdlHasGL || !IsCurrentOn(slot))
+    // A back end may do nothing, silently, for a window whose context is not
+    // current (SDL does): WGL refuses.
+    if (slot < 0 || !g_layer.windows[slot].nativeGL || !IsCurrentOn(slot))
         return FALSE;
     SeamRunBeforeSwap(hdc);
     // The hook may have released the context or destroyed the window.
     if (!IsCurrentOn(slot))
         return FALSE;
-    SDL_GL_SwapWindow(g_layer.windows[slot].sdlWindow);
-    MarkPumpDue();
+    NativeSwap(slot);
     return TRUE;
 }
 
@@ -189,20 +164,20 @@ HGLRC WINAPI wglCreateContext(HDC hdc)
     if (ShouldFail(kWglCreateContext))
         return nullptr;
     int windowSlot = DCWindowSlot(hdc);
-    if (windowSlot < 0 || !g_layer.windows[windowSlot].sdlHasGL)
+    if (windowSlot < 0 || !g_layer.windows[windowSlot].nativeGL)
         return nullptr;
     int slot = 0;
     while (slot < kMaxContexts && g_layer.contexts[slot].used)
         ++slot;
     if (slot == kMaxContexts)
         return nullptr;
-    SDL_GLContext gl = SDL_GL_CreateContext(g_layer.windows[windowSlot].sdlWindow);
+    void* gl = NativeCreateContext(windowSlot);
     if (!gl) {
-        std::fprintf(stderr, "umbracast: wglCreateContext: %s\n", SDL_GetError());
+        std::fprintf(stderr, "umbracast: wglCreateContext: %s\n", NativeError());
         RestoreCurrent();
         return nullptr;
     }
-    // SDL makes a new context current; WGL does not, so give back what was current.
+    // A back end may make a new context current; WGL does not, so give back what was current.
     RestoreCurrent();
     ContextRecord& context = g_layer.contexts[slot];
     context.used = true;
@@ -225,12 +200,12 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
     int contextSlot = ContextSlot(hglrc);
     int windowSlot = DCWindowSlot(hdc);
     // On failure WGL leaves no context current.
-    if (contextSlot < 0 || windowSlot < 0 || !g_layer.windows[windowSlot].sdlHasGL) {
+    if (contextSlot < 0 || windowSlot < 0 || !g_layer.windows[windowSlot].nativeGL) {
         ReleaseCurrent();
         return FALSE;
     }
-    if (SDL_GL_MakeCurrent(g_layer.windows[windowSlot].sdlWindow, g_layer.contexts[contextSlot].gl) != 0) {
-        std::fprintf(stderr, "umbracast: wglMakeCurrent: %s\n", SDL_GetError());
+    if (!NativeMakeCurrent(windowSlot, g_layer.contexts[contextSlot].gl)) {
+        std::fprintf(stderr, "umbracast: wglMakeCurrent: %s\n", NativeError());
         ReleaseCurrent();
         return FALSE;
     }
@@ -248,7 +223,7 @@ BOOL WINAPI wglDeleteContext(HGLRC hglrc)
         return FALSE;
     if (g_layer.currentRC == hglrc)
         ReleaseCurrent();
-    SDL_GL_DeleteContext(g_layer.contexts[slot].gl);
+    NativeDeleteContext(g_layer.contexts[slot].gl);
     g_layer.contexts[slot].gl = nullptr;
     g_layer.contexts[slot].used = false;
     return TRUE;
@@ -261,11 +236,8 @@ PROC WINAPI wglGetProcAddress(LPCSTR lpszProc)
     if (!lpszProc || ContextSlot(g_layer.currentRC) < 0)
         return nullptr;
     for (const ExtensionEntry& entry : kExtensionFunctions) {
-        if (std::strcmp(entry.function, lpszProc) != 0)
-            continue;
-        if (!SDL_GL_ExtensionSupported(entry.extension))
-            return nullptr;
-        return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(lpszProc));
+        if (std::strcmp(entry.function, lpszProc) == 0)
+            return NativeProcAddress(lpszProc, entry.extension);
     }
     return nullptr;
 }

@@ -1,4 +1,5 @@
-// Display modes, message boxes, the cursor and the system's stock icons over SDL2.
+// Display modes, message boxes, the cursor and the system's stock icons, for
+// every back end.
 // Faithful: the mode list is every size the display offers at 32, 16 and 8 bits
 // per pixel (what Win32 lists on a 24-bit-deep X screen), a change is granted
 // only for an exact entry of it (SDL would quietly pick a larger size), fields
@@ -10,8 +11,6 @@
 // reports; only CDS_FULLSCREEN and CDS_TEST changes are possible; stock icons
 // and the arrow cursor are tokens without images.
 #include "layer.h"
-
-#include <cstdio>
 
 using namespace layer;
 
@@ -35,12 +34,7 @@ int ResourceId(LPCSTR name)
 void RestoreDisplayMode()
 {
     g_layer.modeInForce = false;
-    for (WindowRecord& window : g_layer.windows) {
-        if (window.used && window.sdlWindow && (SDL_GetWindowFlags(window.sdlWindow) & SDL_WINDOW_FULLSCREEN)) {
-            SDL_SetWindowFullscreen(window.sdlWindow, 0);
-            MarkPumpDue();
-        }
-    }
+    NativeLeaveFullscreen();
 }
 
 void FillMode(DEVMODEA* mode, int width, int height, DWORD bits, int refresh)
@@ -53,28 +47,16 @@ void FillMode(DEVMODEA* mode, int width, int height, DWORD bits, int refresh)
     mode->dmDisplayFrequency = DWORD(refresh > 0 ? refresh : 60);
 }
 
-// The mode the display runs in now, as Win32 reports it.
-bool CurrentMode(SDL_DisplayMode* mode, DWORD* bits)
-{
-    if (g_layer.modeInForce) {
-        *mode = g_layer.modeSdl;
-        *bits = g_layer.modeBits;
-        return true;
-    }
-    *bits = kDesktopBits;
-    return SDL_GetDesktopDisplayMode(0, mode) == 0;
-}
-
 // The listed mode that matches every field the request names; the fields it
 // leaves out are taken from the current mode, as Win32 does.
-bool FindListedMode(const DEVMODEA& request, SDL_DisplayMode* found, DWORD* foundBits)
+bool FindListedMode(const DEVMODEA& request, NativeMode* found, DWORD* foundBits)
 {
-    SDL_DisplayMode current;
+    NativeMode current;
     DWORD currentBits = 0;
     if (!CurrentMode(&current, &currentBits))
         return false;
-    int width = (request.dmFields & DM_PELSWIDTH) ? int(request.dmPelsWidth) : current.w;
-    int height = (request.dmFields & DM_PELSHEIGHT) ? int(request.dmPelsHeight) : current.h;
+    int width = (request.dmFields & DM_PELSWIDTH) ? int(request.dmPelsWidth) : current.width;
+    int height = (request.dmFields & DM_PELSHEIGHT) ? int(request.dmPelsHeight) : current.height;
     DWORD bits = (request.dmFields & DM_BITSPERPEL) ? request.dmBitsPerPel : currentBits;
     bool listedBits = false;
     for (DWORD listed : kListedBits)
@@ -83,12 +65,12 @@ bool FindListedMode(const DEVMODEA& request, SDL_DisplayMode* found, DWORD* foun
         return false;
     // 0 and 1 stand for the hardware's default rate.
     bool anyRate = !(request.dmFields & DM_DISPLAYFREQUENCY) || request.dmDisplayFrequency <= 1;
-    int modes = SDL_GetNumDisplayModes(0);
+    int modes = NativeModeCount();
     for (int i = 0; i < modes; ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w != width || mode.h != height)
+        NativeMode mode;
+        if (!NativeModeAt(i, &mode) || mode.width != width || mode.height != height)
             continue;
-        if (!anyRate && mode.refresh_rate != 0 && mode.refresh_rate != int(request.dmDisplayFrequency))
+        if (!anyRate && mode.refresh != 0 && mode.refresh != int(request.dmDisplayFrequency))
             continue;
         *found = mode;
         *foundBits = bits;
@@ -98,6 +80,22 @@ bool FindListedMode(const DEVMODEA& request, SDL_DisplayMode* found, DWORD* foun
 }
 
 } // namespace
+
+namespace layer {
+
+// The mode the display runs in now, as Win32 reports it.
+bool CurrentMode(NativeMode* mode, DWORD* bits)
+{
+    if (g_layer.modeInForce) {
+        *mode = g_layer.mode;
+        *bits = g_layer.modeBits;
+        return true;
+    }
+    *bits = kDesktopBits;
+    return NativeDesktopMode(mode);
+}
+
+} // namespace layer
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD dwFlags)
 {
@@ -112,13 +110,13 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD dwFlags)
         return DISP_CHANGE_BADMODE;
     if ((dwFlags != CDS_FULLSCREEN && dwFlags != CDS_TEST) || !EnsureVideo())
         return DISP_CHANGE_FAILED;
-    SDL_DisplayMode mode;
+    NativeMode mode;
     DWORD bits = 0;
     if (!FindListedMode(*lpDevMode, &mode, &bits))
         return DISP_CHANGE_BADMODE;
     if (dwFlags == CDS_FULLSCREEN) {
         g_layer.modeInForce = true;
-        g_layer.modeSdl = mode;
+        g_layer.mode = mode;
         g_layer.modeBits = bits;
     }
     return DISP_CHANGE_SUCCESSFUL;
@@ -129,21 +127,21 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODEA
     // Only the one display, by its default name.
     if (lpszDeviceName || !lpDevMode || !EnsureVideo())
         return FALSE;
-    SDL_DisplayMode mode;
+    NativeMode mode;
     DWORD bits = kDesktopBits;
     if (iModeNum == ENUM_CURRENT_SETTINGS) {
         if (!CurrentMode(&mode, &bits))
             return FALSE;
     } else if (iModeNum == ENUM_REGISTRY_SETTINGS) {
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        if (!NativeDesktopMode(&mode))
             return FALSE;
     } else {
-        int sizes = SDL_GetNumDisplayModes(0);
-        if (iModeNum >= DWORD(sizes) * kBitsPerSize || SDL_GetDisplayMode(0, int(iModeNum / kBitsPerSize), &mode) != 0)
+        int sizes = NativeModeCount();
+        if (iModeNum >= DWORD(sizes) * kBitsPerSize || !NativeModeAt(int(iModeNum / kBitsPerSize), &mode))
             return FALSE;
         bits = kListedBits[iModeNum % kBitsPerSize];
     }
-    FillMode(lpDevMode, mode.w, mode.h, bits, mode.refresh_rate);
+    FillMode(lpDevMode, mode.width, mode.height, bits, mode.refresh);
     return TRUE;
 }
 
@@ -157,48 +155,14 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     if (SeamAnswersMessageBox(text, caption, uType, &answer))
         return answer;
 
-    bool yesNo = (uType & MB_TYPEMASK) == MB_YESNO;
-    SDL_MessageBoxButtonData yesNoButtons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
-    };
-    SDL_MessageBoxButtonData okButton[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"},
-    };
-    Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    switch (uType & MB_ICONMASK) {
-    case MB_ICONSTOP:
-        flags |= SDL_MESSAGEBOX_ERROR;
-        break;
-    case MB_ICONEXCLAMATION:
-        flags |= SDL_MESSAGEBOX_WARNING;
-        break;
-    default:
-        flags |= SDL_MESSAGEBOX_INFORMATION;
-        break;
-    }
-    int slot = WindowSlot(hWnd);
-    SDL_MessageBoxData box = {flags,         slot >= 0 ? g_layer.windows[slot].sdlWindow : nullptr,
-                              caption,       text,
-                              yesNo ? 2 : 1, yesNo ? yesNoButtons : okButton,
-                              nullptr};
-    int button = -1;
-    if (SDL_ShowMessageBox(&box, &button) != 0) {
-        // Still tell the user what the box would have said.
-        std::fprintf(stderr, "umbracast: %s: %s (no message box: %s)\n", caption, text, SDL_GetError());
-        return 0;
-    }
-    // A box closed by the window manager counts as the negative answer.
-    if (button < 0)
-        return yesNo ? IDNO : IDOK;
-    return button;
+    return NativeMessageBox(WindowSlot(hWnd), text, caption, uType);
 }
 
 int WINAPI ShowCursor(BOOL bShow)
 {
     g_layer.cursorCount += bShow ? 1 : -1;
     if (g_layer.videoReady)
-        SDL_ShowCursor(g_layer.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+        NativeShowCursor(g_layer.cursorCount >= 0);
     return g_layer.cursorCount;
 }
 

@@ -1,12 +1,13 @@
-// Inside the SDL2 platform layer: the one state record shared by its files,
-// handle packing (slot index + generation), lazy SDL start-up and the hooks the
-// test seam may set. Only the layer's own .cpp files (and the seam) include it.
+// Inside the platform layer: the Win32 semantics every back end shares (the one
+// state record, handle packing as slot index + generation, lazy start-up of the
+// display, the translation of what the window system reports) and the hooks
+// the test seam may set. Only the layer's own .cpp files (core, back ends and
+// the seam) include it; what a back end provides is declared in native.h.
 #pragma once
 
+#include "native.h"
 #include "seam_calls.h"
 #include "win32_sdl.h"
-
-#include <SDL.h>
 
 #include <cstdint>
 
@@ -36,7 +37,7 @@ struct ClassRecord {
     HINSTANCE instance;
     WNDPROC proc;
     UINT style;
-    // Kept only to be reported back; the layer shows SDL's own cursor.
+    // Kept only to be reported back; the layer shows the window system's own cursor.
     HCURSOR cursor;
 };
 
@@ -58,11 +59,12 @@ struct WindowRecord {
     RECT outer;
     int clientWidth;
     int clientHeight;
-    // The client size of the last WM_SIZE sent, so repeated SDL size events stay quiet.
+    // The client size of the last WM_SIZE sent, so repeated size reports stay quiet.
     int lastSizeWidth;
     int lastSizeHeight;
-    SDL_Window* sdlWindow;
-    bool sdlHasGL;
+    // Whether the back end made its window for the record, and with GL.
+    bool native;
+    bool nativeGL;
     int pixelFormat;
 };
 
@@ -78,7 +80,8 @@ struct CommonDCRecord {
 struct ContextRecord {
     bool used;
     uint16_t generation;
-    SDL_GLContext gl;
+    // The back end's context.
+    void* gl;
 };
 
 struct State {
@@ -101,21 +104,18 @@ struct State {
     // A display mode granted with CDS_FULLSCREEN, in force until
     // ChangeDisplaySettingsA(NULL, 0): its size and the depth asked for.
     bool modeInForce;
-    SDL_DisplayMode modeSdl;
+    NativeMode mode;
     DWORD modeBits;
     // Bit k set: the (k+1)-th next call fails.
     uint64_t failures[kCallCount];
-    // When PeekMessageA last pumped the display connection, and whether the
-    // layer has talked to the display since (then the next peek pumps at once).
-    int64_t lastPumpNs;
-    bool pumpDue;
     // Set only by the test seam, a library of its own that programs never
     // link: the layer itself carries no test code.
     bool (*answerMessageBox)(const char* text, const char* caption, UINT type, int* answer);
     void (*beforeSwap)(HDC hDC);
 };
 
-// Zero-initialised at start-up; SeamReset brings it back to that, SDL apart.
+// Zero-initialised at start-up; SeamReset brings it back to that, the display
+// connection apart.
 extern State g_layer;
 
 // The next call of `call` is to fail (consumes one step of its schedule).
@@ -124,32 +124,33 @@ inline bool ShouldFail(Call call)
     return TakeFailure(g_layer.failures[call]);
 }
 
-// Asks the next PeekMessageA to pump the display connection whatever the time.
-inline void MarkPumpDue()
-{
-    g_layer.pumpDue = true;
-}
-
-// Starts SDL video on first use with our hints; false (and one line on
-// stderr, once) when there is no display to talk to.
+// Starts the back end's display on first use; false (and one line for the
+// user, once) when there is no display to talk to.
 bool EnsureVideo();
 
-// Handles: tag << 32 | generation << 16 | (slot + 1). Never dereferenced.
+// Handles: tag << 32 | generation << 16 | (slot + 1) where pointers have 64
+// bits; tag << 28 | generation << 12 | (slot + 1) where they have 32 (a page),
+// the slots staying below 4095. Never dereferenced.
+constexpr unsigned kTagShift = sizeof(void*) >= 8 ? 32 : 28;
+constexpr unsigned kGenerationShift = sizeof(void*) >= 8 ? 16 : 12;
+constexpr uintptr_t kSlotMask = (uintptr_t(1) << kGenerationShift) - 1;
+
 inline void* PackHandle(HandleTag tag, int slot, uint16_t generation)
 {
-    return reinterpret_cast<void*>((uintptr_t(tag) << 32) | (uintptr_t(generation) << 16) | uintptr_t(slot + 1));
+    return reinterpret_cast<void*>((uintptr_t(tag) << kTagShift) | (uintptr_t(generation) << kGenerationShift) |
+                                   uintptr_t(slot + 1));
 }
 
 // The slot a handle names, or -1 when its tag, range or generation is wrong.
 inline int UnpackHandle(const void* handle, HandleTag tag, int slots, uint16_t* generation)
 {
     uintptr_t value = reinterpret_cast<uintptr_t>(handle);
-    if ((value >> 32) != tag)
+    if ((value >> kTagShift) != tag)
         return -1;
-    int slot = int(value & 0xFFFF) - 1;
+    int slot = int(value & kSlotMask) - 1;
     if (slot < 0 || slot >= slots)
         return -1;
-    *generation = uint16_t((value >> 16) & 0xFFFF);
+    *generation = uint16_t((value >> kGenerationShift) & 0xFFFF);
     return slot;
 }
 
@@ -169,29 +170,44 @@ int ContextSlot(HGLRC hRC);
 HWND WindowHandle(int slot);
 HDC DCHandle(int slot);
 HGLRC ContextHandle(int slot);
-int SlotOfSdlWindowId(Uint32 id);
 HINSTANCE ModuleHandle();
 
 // Sends a message to a window's procedure: 0 for a stale handle. Looks the
 // procedure up afresh each time, since any call may destroy the window.
 LRESULT CallProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The mode the display runs in now (a granted one, else the desktop's), as
+// Win32 reports it: its depth is 32 bits unless a mode in force says otherwise.
+bool CurrentMode(NativeMode* mode, DWORD* bits);
+
 // Fixed frame metrics shared by AdjustWindowRectEx and CreateWindowExA.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 
-// Creates the SDL window behind a record (hidden), with GL when asked.
-bool CreateSdlWindow(int slot, bool withGL);
+// Makes the back end's window behind a record (shown only if the record is
+// visible), with the pixel format when one is given, in place of any it had.
+bool CreateNativeWindow(int slot, const PIXELFORMATDESCRIPTOR* format);
 // Minimises or restores a window as Win32 does (focus, WM_MOVE, WM_SIZE,
-// activation), also asking SDL to when the request did not come from SDL.
-void MinimizeWindow(HWND hWnd, bool askSdl);
-void RestoreWindow(HWND hWnd, bool askSdl);
-// Drops the record's SDL window. A context current on it stays current for
-// WGL (SDL releases it for real), until the thread releases it.
-void DestroySdlWindow(int slot);
+// activation), also asking the back end to when the request did not come from it.
+void MinimizeWindow(HWND hWnd, bool askNative);
+void RestoreWindow(HWND hWnd, bool askNative);
+// Drops the record's native window. A context current on it stays current for
+// WGL (the back end may release it for real), until the thread releases it.
+void DestroyNativeWindow(int slot);
 // Removes posted messages for a window that is gone.
 void DropPostedMessages(HWND hWnd);
 // Frees every context, window and class without calling any procedure.
 void DestroyEverything();
+
+// What a back end reports from its window system, as Win32 delivers it: a new
+// client size (WM_SIZE, unless it is the size last sent), a moved client origin
+// (WM_MOVE), a minimise or restore, and a close request (WM_SYSCOMMAND
+// SC_CLOSE, posted as Win32 posts it, so that it reaches the procedure from the
+// loop's next PeekMessageA and default handling turns it into WM_CLOSE).
+void NoteResized(int slot, int width, int height);
+void NoteMoved(int slot, int clientX, int clientY);
+void NoteMinimized(int slot);
+void NoteRestored(int slot);
+void NoteCloseRequest(int slot);
 
 // The test seam's hooks: no-ops unless a test set them.
 inline bool SeamAnswersMessageBox(const char* text, const char* caption, UINT type, int* answer)

@@ -1,10 +1,12 @@
-// Window classes and windows over SDL2. A window is a record first; its SDL
-// window appears only in SetPixelFormat (or ShowWindow without a format),
-// because SDL fixes the X visual when it creates the window.
+// Window classes and windows, for every back end. A window is a record first;
+// its native window appears only in SetPixelFormat (or ShowWindow without a
+// format), because a window system may fix the window's visual (X) or its
+// drawing buffer (a canvas's WebGL context) when it makes the window.
 // Faithful: class rules, creation/destruction message order (creation sends
 // WM_NCCREATE and WM_CREATE only; the first show brings the first WM_SIZE and
 // WM_MOVE), the styles Win32 adds to a top-level window (clipping, caption,
-// raised edge) and reports back, stale handles failing. Simplified: every
+// raised edge) and reports back, a new resizable window shrunk to the screen
+// plus its frame, stale handles failing. Simplified: every
 // window is top-level (no parents, menus only count in the frame), frame
 // metrics are fixed, focus and activation are bookkeeping.
 #include "layer.h"
@@ -51,16 +53,6 @@ void CopyText(char* target, size_t size, const char* text)
     std::snprintf(target, size, "%s", text ? text : "");
 }
 
-Uint32 SdlFlagsOf(const WindowRecord& window)
-{
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (window.style & WS_THICKFRAME)
-        flags |= SDL_WINDOW_RESIZABLE;
-    else if ((window.style & WS_CAPTION) != WS_CAPTION)
-        flags |= SDL_WINDOW_BORDERLESS;
-    return flags;
-}
-
 // Win32 clips every top-level window against its siblings, and gives one
 // that is not a popup a caption whether asked for or not.
 DWORD TopLevelStyle(DWORD style)
@@ -80,6 +72,26 @@ DWORD TopLevelExStyle(DWORD style, DWORD exStyle)
     if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
         return exStyle | WS_EX_WINDOWEDGE;
     return exStyle & ~DWORD(WS_EX_WINDOWEDGE);
+}
+
+// Win32 keeps a new window that can be sized by the user (an overlapped one,
+// or any with a sizing frame) within its maximum tracking size: the screen
+// plus the sizing frame on both sides and 4 pixels more. A larger one is made
+// smaller, so its client area is less than asked for; nothing is made larger.
+void ShrinkToMaxTrackSize(DWORD style, int* width, int* height)
+{
+    if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD)))
+        return;
+    NativeMode screen;
+    DWORD bits = 0;
+    if (!CurrentMode(&screen, &bits))
+        return;
+    const int maxWidth = screen.width + 2 * kSizingFrame + 4;
+    const int maxHeight = screen.height + 2 * kSizingFrame + 4;
+    if (*width > maxWidth)
+        *width = maxWidth;
+    if (*height > maxHeight)
+        *height = maxHeight;
 }
 
 // The first WM_SIZE and WM_MOVE of a window, which Win32 sends at its first show.
@@ -152,31 +164,17 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu)
     return insets;
 }
 
-bool CreateSdlWindow(int slot, bool withGL)
+bool CreateNativeWindow(int slot, const PIXELFORMATDESCRIPTOR* format)
 {
-    WindowRecord& window = g_layer.windows[slot];
-    Uint32 flags = SdlFlagsOf(window) | (withGL ? SDL_WINDOW_OPENGL : 0);
-    bool fullscreen = g_layer.modeInForce && (window.style & WS_POPUP);
-    if (fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN;
-    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
-    // SDL places the client area; Windows places the outer rectangle.
-    SDL_Window* sdlWindow = SDL_CreateWindow(
-        window.title, window.outer.left + insets.left, window.outer.top + insets.top,
-        window.clientWidth > 0 ? window.clientWidth : 1, window.clientHeight > 0 ? window.clientHeight : 1, flags);
-    if (!sdlWindow)
+    DestroyNativeWindow(slot);
+    if (!NativeCreateWindow(slot, format))
         return false;
-    if (fullscreen)
-        SDL_SetWindowDisplayMode(sdlWindow, &g_layer.modeSdl);
-    window.sdlWindow = sdlWindow;
-    window.sdlHasGL = withGL;
-    MarkPumpDue();
-    if (window.visible)
-        SDL_ShowWindow(sdlWindow);
+    g_layer.windows[slot].native = true;
+    g_layer.windows[slot].nativeGL = format != nullptr;
     return true;
 }
 
-void MinimizeWindow(HWND hWnd, bool askSdl)
+void MinimizeWindow(HWND hWnd, bool askNative)
 {
     int slot = WindowSlot(hWnd);
     if (slot < 0 || g_layer.windows[slot].minimized)
@@ -191,15 +189,13 @@ void MinimizeWindow(HWND hWnd, bool askSdl)
     window.minimized = true;
     window.lastSizeWidth = 0;
     window.lastSizeHeight = 0;
-    if (askSdl && window.sdlWindow) {
-        SDL_MinimizeWindow(window.sdlWindow);
-        MarkPumpDue();
-    }
+    if (askNative && window.native)
+        NativeMinimizeWindow(slot);
     CallProcedure(hWnd, WM_MOVE, 0, MAKELPARAM(kMinimizedPosition, kMinimizedPosition));
     CallProcedure(hWnd, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
 }
 
-void RestoreWindow(HWND hWnd, bool askSdl)
+void RestoreWindow(HWND hWnd, bool askNative)
 {
     int slot = WindowSlot(hWnd);
     if (slot < 0 || !g_layer.windows[slot].minimized)
@@ -208,10 +204,8 @@ void RestoreWindow(HWND hWnd, bool askSdl)
     window.minimized = false;
     window.lastSizeWidth = window.clientWidth;
     window.lastSizeHeight = window.clientHeight;
-    if (askSdl && window.sdlWindow) {
-        SDL_RestoreWindow(window.sdlWindow);
-        MarkPumpDue();
-    }
+    if (askNative && window.native)
+        NativeRestoreWindow(slot);
     RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
     LPARAM origin = MAKELPARAM(window.outer.left + insets.left, window.outer.top + insets.top);
     LPARAM size = MAKELPARAM(window.clientWidth, window.clientHeight);
@@ -224,18 +218,17 @@ void RestoreWindow(HWND hWnd, bool askSdl)
     }
 }
 
-void DestroySdlWindow(int slot)
+void DestroyNativeWindow(int slot)
 {
     WindowRecord& window = g_layer.windows[slot];
-    if (!window.sdlWindow)
+    if (!window.native)
         return;
-    // SDL releases a context current on the window it destroys; WGL keeps it
-    // current (with a DC that is gone) until the thread releases it, so the
-    // layer's record stays and only SDL's side is dropped.
-    SDL_DestroyWindow(window.sdlWindow);
-    MarkPumpDue();
-    window.sdlWindow = nullptr;
-    window.sdlHasGL = false;
+    // A window system may release a context current on the window it
+    // destroys; WGL keeps it current (with a DC that is gone) until the thread
+    // releases it, so the layer's record stays and only the native side goes.
+    NativeDestroyWindow(slot);
+    window.native = false;
+    window.nativeGL = false;
 }
 
 } // namespace layer
@@ -327,7 +320,11 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window.exStyle = TopLevelExStyle(window.style, dwExStyle);
     window.hasMenu = hMenu != nullptr;
     CopyText(window.title, sizeof window.title, lpWindowName);
-    window.outer = RECT{X, Y, X + (nWidth > 0 ? nWidth : 0), Y + (nHeight > 0 ? nHeight : 0)};
+    // The creation messages still tell the size asked for, as on Win32.
+    int width = nWidth;
+    int height = nHeight;
+    ShrinkToMaxTrackSize(dwStyle, &width, &height);
+    window.outer = RECT{X, Y, X + (width > 0 ? width : 0), Y + (height > 0 ? height : 0)};
     RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
     window.clientWidth = int(window.outer.right - window.outer.left - insets.left - insets.right);
     window.clientHeight = int(window.outer.bottom - window.outer.top - insets.top - insets.bottom);
@@ -387,7 +384,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     CallProcedure(hWnd, WM_DESTROY, 0, 0);
     CallProcedure(hWnd, WM_NCDESTROY, 0, 0);
     // Nothing else frees a record while it is being destroyed.
-    DestroySdlWindow(slot);
+    DestroyNativeWindow(slot);
     ReleaseCommonDCs(slot);
     DropPostedMessages(hWnd);
     g_layer.windows[slot].used = false;
@@ -421,26 +418,24 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         if (!wasVisible)
             return FALSE;
         g_layer.windows[slot].visible = false;
-        if (g_layer.windows[slot].sdlWindow)
-            SDL_HideWindow(g_layer.windows[slot].sdlWindow);
-        MarkPumpDue();
+        if (g_layer.windows[slot].native)
+            NativeShowWindow(slot, false);
         CallProcedure(hWnd, WM_SHOWWINDOW, FALSE, 0);
         return TRUE;
     }
     // Every other command shows the window as it is.
     if (wasVisible)
         return TRUE;
-    if (!g_layer.windows[slot].sdlWindow) {
+    if (!g_layer.windows[slot].native) {
         if (!EnsureVideo())
             return FALSE;
-        if (!CreateSdlWindow(slot, false)) {
-            std::fprintf(stderr, "umbracast: ShowWindow: %s\n", SDL_GetError());
+        if (!CreateNativeWindow(slot, nullptr)) {
+            std::fprintf(stderr, "umbracast: ShowWindow: %s\n", NativeError());
             return FALSE;
         }
     }
     g_layer.windows[slot].visible = true;
-    SDL_ShowWindow(g_layer.windows[slot].sdlWindow);
-    MarkPumpDue();
+    NativeShowWindow(slot, true);
     CallProcedure(hWnd, WM_SHOWWINDOW, TRUE, 0);
     if (WindowSlot(hWnd) >= 0)
         Activate(hWnd);
@@ -498,9 +493,8 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd)
     int slot = WindowSlot(hWnd);
     if (slot < 0)
         return FALSE;
-    if (g_layer.windows[slot].visible && g_layer.windows[slot].sdlWindow)
-        SDL_RaiseWindow(g_layer.windows[slot].sdlWindow);
-    MarkPumpDue();
+    if (g_layer.windows[slot].visible && g_layer.windows[slot].native)
+        NativeRaiseWindow(slot);
     Activate(hWnd);
     return TRUE;
 }

@@ -1,0 +1,95 @@
+// Web back end: the page as the display. The display starts when the page
+// gave the program its canvas; the browser gets its turn from inside the
+// layer, once per animation frame: at each swap, and at a PeekMessageA that
+// finds the queue empty again with no frame waited for since the last one
+// (a loop that only waits for messages). A close request from the page is
+// posted as the window system's close; message boxes are lines in the page.
+#include "web.h"
+
+#include <cstdio>
+
+namespace {
+
+using namespace layer;
+
+// Whether the browser has had a frame since the last pump.
+bool g_waitedSincePump = true;
+
+} // namespace
+
+namespace layer {
+
+int g_canvasSlot = -1;
+
+void WaitForFrame()
+{
+    g_waitedSincePump = true;
+    umbracast_web_next_frame();
+}
+
+bool NativeStartVideo()
+{
+    if (umbracast_web_start())
+        return true;
+    umbracast_web_show_line("umbracast: the page gave no canvas (Module.canvas) to draw on");
+    return false;
+}
+
+DWORD NativeTicks()
+{
+    return umbracast_web_ticks();
+}
+
+void NativePump()
+{
+    // Without the wait, a loop that peeks an empty queue would never let the
+    // browser deliver anything, nor draw, nor answer.
+    if (!g_waitedSincePump && g_layer.queueCount == 0 && !g_layer.quitPosted)
+        WaitForFrame();
+    g_waitedSincePump = false;
+    if (umbracast_web_take_close() && g_canvasSlot >= 0 && g_layer.windows[g_canvasSlot].used)
+        NoteCloseRequest(g_canvasSlot);
+}
+
+void NativeDropEvents()
+{
+    umbracast_web_take_close();
+}
+
+void NativeLeaveFullscreen() {}
+
+bool NativeDesktopMode(NativeMode* mode)
+{
+    // The screen the browser shows the page on: its one mode.
+    int width = 0, height = 0;
+    umbracast_web_screen_size(&width, &height);
+    *mode = NativeMode{width, height, 0};
+    return true;
+}
+
+int NativeModeCount()
+{
+    return 1;
+}
+
+bool NativeModeAt(int index, NativeMode* mode)
+{
+    return index == 0 && NativeDesktopMode(mode);
+}
+
+int NativeMessageBox(int windowSlot, const char* text, const char* caption, UINT type)
+{
+    (void)windowSlot;
+    char line[1024];
+    std::snprintf(line, sizeof line, "%s: %s", caption, text);
+    umbracast_web_show_line(line);
+    // Shown, not asked: the answer of a box closed unanswered.
+    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+}
+
+void NativeShowCursor(bool show)
+{
+    (void)show;
+}
+
+} // namespace layer
