@@ -111,7 +111,8 @@ class Browser {
         return () => { this.m_listeners = this.m_listeners.filter((l) => l !== listener); };
     }
 
-    // A new tab serving the files of `root`, with the page's events collected.
+    // A new tab serving the files of `root` (null: fetching from the network as
+    // a browser does), with the page's events collected.
     async OpenPage(root)
     {
         const { targetId } = await this.Send('Target.createTarget', { url: 'about:blank' });
@@ -144,7 +145,7 @@ class Page {
         this.m_browser = browser;
         this.m_targetId = targetId;
         this.m_sessionId = sessionId;
-        this.m_root = path.resolve(root);
+        this.m_root = root && path.resolve(root);
         this.console = [];    // { type, text }
         this.exceptions = []; // texts of exceptions nobody caught
         this.requests = [];   // { url, status, bytes }
@@ -160,7 +161,8 @@ class Page {
 
     async Start()
     {
-        await this.Send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] });
+        if (this.m_root)
+            await this.Send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] });
         await this.Send('Runtime.enable');
         await this.Send('Page.enable');
         // The page's reports to the test arrive as binding calls.
@@ -267,12 +269,14 @@ class Page {
     // Script run in every document of this tab before its own scripts.
     async BeforeEveryDocument(source) { await this.Send('Page.addScriptToEvaluateOnNewDocument', { source }); }
 
-    async Navigate(relative)
+    // Loads a page: a path below the served folder, or a whole URL.
+    async Navigate(where)
     {
+        const url = /^https?:/.test(where) ? where : `${kOrigin}/${where}`;
         const loaded = this.WaitFor('page load', (method) => (method === 'Page.loadEventFired' ? true : undefined));
-        const result = await this.Send('Page.navigate', { url: `${kOrigin}/${relative}` });
+        const result = await this.Send('Page.navigate', { url });
         if (result.errorText)
-            throw new Error(`navigation to ${relative}: ${result.errorText}`);
+            throw new Error(`navigation to ${url}: ${result.errorText}`);
         await loaded;
     }
 

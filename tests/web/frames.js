@@ -5,38 +5,20 @@
 
 const fs = require('fs');
 
-// A binary netpbm file (P5 grey or P6 RGB, maxval 255) as rows from the bottom.
-function ReadNetpbm(file)
+// The native frame as `snapshot OUT.png BUFFERS` writes BUFFERS: 640 x 480 RGB
+// bytes, then as many stencil bytes, both rows from the bottom.
+function ReadNativeFrame(file, width = 640, height = 480)
 {
     const data = fs.readFileSync(file);
-    const header = /^(P[56])\s+(\d+)\s+(\d+)\s+255\s/.exec(data.subarray(0, 64).toString('latin1'));
-    if (!header)
-        throw new Error(`${file}: not a binary netpbm file with maxval 255`);
-    const channels = header[1] === 'P6' ? 3 : 1;
-    const width = Number(header[2]), height = Number(header[3]);
-    const start = header[0].length, row = width * channels;
-    if (data.length !== start + row * height)
-        throw new Error(`${file}: ${data.length - start} bytes of pixels, expected ${row * height}`);
-    const pixels = Buffer.alloc(row * height);
-    for (let y = 0; y < height; ++y)
-        data.copy(pixels, (height - 1 - y) * row, start + y * row, start + (y + 1) * row);
-    return { width, height, channels, pixels };
-}
-
-// The native frame frame_dump wrote as PREFIX.ppm and PREFIX.pgm.
-function ReadNativeFrame(prefix)
-{
-    const colour = ReadNetpbm(`${prefix}.ppm`);
-    const stencil = ReadNetpbm(`${prefix}.pgm`);
-    if (colour.channels !== 3 || stencil.channels !== 1 || colour.width !== stencil.width ||
-        colour.height !== stencil.height)
-        throw new Error(`${prefix}: colour and stencil files do not belong together`);
-    const rgba = Buffer.alloc(colour.width * colour.height * 4);
-    for (let i = 0; i < colour.width * colour.height; ++i) {
-        colour.pixels.copy(rgba, i * 4, i * 3, i * 3 + 3);
+    const pixels = width * height;
+    if (data.length !== pixels * 4)
+        throw new Error(`${file}: ${data.length} bytes, expected ${pixels * 4} (RGB and stencil of ${width} x ${height})`);
+    const rgba = Buffer.alloc(pixels * 4);
+    for (let i = 0; i < pixels; ++i) {
+        data.copy(rgba, i * 4, i * 3, i * 3 + 3);
         rgba[i * 4 + 3] = 255;
     }
-    return { width: colour.width, height: colour.height, rgba, stencil: stencil.pixels };
+    return { width, height, rgba, stencil: data.subarray(pixels * 3) };
 }
 
 // The harness's report of a captured frame.

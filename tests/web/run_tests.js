@@ -6,8 +6,8 @@
 //
 // usage: node run_tests.js --site DIR --native DIR --out DIR
 //   --site    the web build's output (index.html, umbracast.js, ...)
-//   --native  frame_dump's files: frame.*, and no-<texture>.* for each texture
-//             left out (drawn in a folder without it)
+//   --native  the native 60th frames, as snapshot's raw buffers: frame.raw, and
+//             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
 'use strict';
 
@@ -113,7 +113,7 @@ function Figures(result)
 
 async function TestDemoFrame(browser, options)
 {
-    const native = frames.ReadNativeFrame(path.join(options.native, 'frame'));
+    const native = frames.ReadNativeFrame(path.join(options.native, 'frame.raw'));
     let shadowed = null;
     let fetched = [];
     await WithPage(browser, options, 'the 60th frame', { capture: kCapture }, async (page) => {
@@ -164,7 +164,7 @@ async function TestMissingTextures(browser, options)
     for (const texture of kTextures) {
         const name = `the 60th frame without ${texture}, against the native one`;
         await WithPage(browser, options, name, { capture: kCapture }, async (page) => {
-            const native = frames.ReadNativeFrame(path.join(options.native, `no-${texture}`));
+            const native = frames.ReadNativeFrame(path.join(options.native, `no-${texture}.raw`));
             const frame = await CaptureFrame(page, `?missing=${texture}`);
             const result = frames.CompareWithNative(frame, native);
             if (result.faults.length)
