@@ -5,7 +5,8 @@
 //       swap: RGBA and stencil bytes (base64, rows from the bottom); the stencil is
 //       made visible by drawing once per value with a stencil test;
 //   {kind: 'swap', frame}                   each frame up to `reportSwaps`;
-//   {kind: 'line', text}, {kind: 'exit', code}  what the page is given to show.
+//   {kind: 'lines', text}, {kind: 'exit', code, text}  what the page shows: its
+//       lines for the user, and the exit code once the program has ended.
 // With `unshadowed` set, the captured frame is the reference its shadowed twin
 // is checked against: its blending pass leaves the colour as it was (stencil
 // still counted), so the colour is the lit floor and cube without the shadow,
@@ -211,25 +212,19 @@
         Unshadow(WebGL2RenderingContext.prototype);
     }
 
-    // The page's Module, with the hook in place before the program's script runs,
-    // and what the page is asked to show passed on to the driver as well.
-    var module = { umbracastBeforeSwap: BeforeSwap };
-    function Relay(name, report)
-    {
-        var inner = null;
-        Object.defineProperty(module, name, {
-            configurable: true,
-            get: function () {
-                return function (value) {
-                    report(value);
-                    if (inner)
-                        inner(value);
-                };
-            },
-            set: function (f) { inner = f; },
-        });
-    }
-    Relay('umbracastShowLine', function (text) { Report({ kind: 'line', text: String(text) }); });
-    Relay('umbracastOnExit', function (code) { Report({ kind: 'exit', code: code }); });
-    window.Module = module;
+    // The page's Module, with the hook in place before the program's script
+    // runs; the page's own lines and exit code are watched where it shows them.
+    window.Module = { umbracastBeforeSwap: BeforeSwap };
+    document.addEventListener('DOMContentLoaded', function () {
+        var exit = document.getElementById('exit');
+        var lines = document.getElementById('lines');
+        new MutationObserver(function () {
+            var code = /exit code (-?\d+)/.exec(exit.textContent);
+            if (code)
+                Report({ kind: 'exit', code: Number(code[1]), text: exit.textContent });
+        }).observe(exit, { childList: true, characterData: true, subtree: true });
+        new MutationObserver(function () {
+            Report({ kind: 'lines', text: lines.textContent });
+        }).observe(lines, { childList: true, characterData: true, subtree: true });
+    });
 })();

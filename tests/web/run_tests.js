@@ -125,18 +125,14 @@ async function TestDemoFrame(browser, options)
 
         await page.Screenshot(path.join(options.out, 'chromium.png'));
 
+        fetched = page.requests.slice();
+
         // The loop ends on a close request, and the page shows its code.
         const exit = page.WaitForReport('exit', kFrameSeconds);
         await page.Evaluate('Module.umbracastRequestClose()');
-        const { code } = await exit;
-        const shown = await page.Evaluate('document.getElementById("exit").textContent');
+        const { code, text } = await exit;
         Report('a close request ends the loop with code 0, shown on the page',
-               [
-                   ...(code === 0 ? [] : [`exit code ${code}`]),
-                   ...(/\b0\b/.test(shown) ? [] : [`the page shows "${shown}"`]),
-                   ...NoExceptions(page),
-               ]);
-        fetched = page.requests;
+               [...(code === 0 ? [] : [`exit code ${code}`]), ...NoExceptions(page)], text);
     });
 
     // Nothing fetched that the page does not use, and everything it uses found.
@@ -208,13 +204,14 @@ async function TestPrograms(browser, options)
     for (const program of programs) {
         const name = `test program ${program}`;
         await WithPage(browser, options, name, {}, async (page) => {
-            const summary = page.WaitForConsole(/^\d+ passed, \d+ failed$/, kProgramSeconds);
-            const exit = page.WaitForReport('exit', kProgramSeconds);
+            const ended = Promise.all([
+                page.WaitForConsole(/^\d+ passed, \d+ failed$/, kProgramSeconds),
+                page.WaitForReport('exit', kProgramSeconds),
+            ]);
             await page.Navigate(`index.html?program=${program}`);
-            const line = await summary;
-            const { code } = await exit;
+            const [line, { code }] = await ended;
             const failed = Number(/, (\d+) failed/.exec(line)[1]);
-            const failures = page.console.filter((c) => /fail/i.test(c.text) && c.text !== line).map((c) => c.text);
+            const failures = page.console.filter((c) => /^FAIL\b/.test(c.text)).map((c) => c.text);
             Report(name, [
                 ...(failed === 0 ? [] : failures.length ? failures : [line]),
                 ...(code === 0 ? [] : [`exit code ${code}`]),
