@@ -4,11 +4,12 @@
 // request, and every test program built beside the demo. One line per case,
 // then "N passed, M failed"; the exit status is 1 when anything failed.
 //
-// usage: node run_tests.js --site DIR --native DIR --out DIR
+// usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...]
 //   --site    the web build's output (index.html, umbracast.js, ...)
 //   --native  the native 60th frames, as snapshot's raw buffers: frame.raw, and
 //             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
+//   --only    some of the groups: frame, missing, nowebgl, programs (default all)
 'use strict';
 
 const fs = require('fs');
@@ -26,9 +27,10 @@ function Options(argv)
 {
     const options = {};
     for (let i = 0; i < argv.length; i += 2) {
-        if (!/^--(site|native|out)$/.test(argv[i]) || argv[i + 1] === undefined)
-            throw new Error(`usage: node run_tests.js --site DIR --native DIR --out DIR (got ${argv[i]})`);
-        options[argv[i].slice(2)] = path.resolve(argv[i + 1]);
+        if (!/^--(site|native|out|only)$/.test(argv[i]) || argv[i + 1] === undefined)
+            throw new Error(`usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...] (got ${argv[i]})`);
+        const name = argv[i].slice(2);
+        options[name] = name === 'only' ? argv[i + 1].split(',') : path.resolve(argv[i + 1]);
     }
     for (const name of ['site', 'native', 'out']) {
         if (!options[name])
@@ -175,9 +177,16 @@ async function TestNoWebgl(browser, options)
 {
     const name = 'without WebGL: one line saying so, exit code 1, nothing thrown';
     await WithPage(browser, options, name, { reportSwaps: 1 }, async (page) => {
-        const exit = page.WaitForReport('exit', kFrameSeconds);
+        // The end, or a frame drawn after all, whichever comes first.
+        const ended = page.WaitFor('the program\'s end', (method, params) => {
+            if (method !== 'Runtime.bindingCalled' || params.name !== 'umbracastReport')
+                return undefined;
+            const report = JSON.parse(params.payload);
+            return report.kind === 'exit' || report.kind === 'swap' ? report : undefined;
+        }, kFrameSeconds);
         await page.Navigate('index.html?nowebgl');
-        const { code } = await exit;
+        const report = await ended;
+        const code = report.kind === 'exit' ? report.code : 'none: a frame was drawn';
         const lines = await page.Evaluate('document.getElementById("lines").textContent');
         const shown = lines.split('\n').filter((l) => l.trim());
         const swapped = page.reports.some((r) => r.kind === 'swap');
@@ -227,10 +236,13 @@ async function Main()
     fs.mkdirSync(options.out, { recursive: true });
     const browser = await Browser.Launch({ extraFlags: ['--window-size=800,800'] });
     try {
-        await TestDemoFrame(browser, options);
-        await TestMissingTextures(browser, options);
-        await TestNoWebgl(browser, options);
-        await TestPrograms(browser, options);
+        const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms };
+        const chosen = options.only || Object.keys(groups);
+        for (const group of chosen) {
+            if (!groups[group])
+                throw new Error(`no test group ${group}`);
+            await groups[group](browser, options);
+        }
     } finally {
         await browser.Close();
     }
