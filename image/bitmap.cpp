@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <sys/types.h>
+#include <sys/uio.h>
 #endif
 
 // The wide exchanges are compiled for x86 only, each in functions of its own
@@ -475,30 +476,59 @@ std::size_t WidenBlock(const unsigned char* rgb, std::size_t rgbSize, const BITM
 
 const std::size_t kHeadersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 
+// What the first read of a file gave: the bytes of its two headers, and, for a
+// file no longer than its headers and one stage, the rest of the file in a
+// buffer of its own (the block, in a well-formed file).
+struct FirstRead {
+    unsigned char m_headers[kHeadersSize];
+    std::size_t m_headerBytes;
+    Buffer m_rest;
+};
+
 // Both headers in one read: the stream is unbuffered, so every read is a system
-// call. The record is written only once the signature has passed; a file that
-// ends inside the info header leaves the bytes it did supply and zeros for the
-// rest, so the record never mixes the file with what the caller had in it.
-bool ReadHeaders(std::FILE* file, BITMAPFILEHEADER* fileHeader, BITMAPINFOHEADER* record)
+// call. On POSIX systems a file of at most the headers and one stage comes
+// whole in that same call (readv), so a well-formed small file costs one read.
+// Where the buffer for the rest cannot be had, the headers still come alone.
+void ReadFirst(std::FILE* file, std::uint64_t length, FirstRead* first)
 {
-    unsigned char bytes[kHeadersSize] = {};
-    const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    if (got < sizeof *fileHeader)
+#ifndef _WIN32
+    if (length > kHeadersSize && length - kHeadersSize <= kStageBytes) {
+        const std::size_t restSize = static_cast<std::size_t>(length - kHeadersSize);
+        first->m_rest.reset(AllocateBlock(restSize));
+        if (first->m_rest) {
+            iovec parts[2] = {{first->m_headers, kHeadersSize}, {first->m_rest.get(), restSize}};
+            const ssize_t got = readv(fileno(file), parts, 2);
+            const std::uint64_t bytes = got < 0 ? 0 : static_cast<std::uint64_t>(got);
+            first->m_headerBytes = static_cast<std::size_t>(bytes < kHeadersSize ? bytes : kHeadersSize);
+            if (bytes != length)
+                first->m_rest.reset(); // the file changed under us: not the rest
+            return;
+        }
+    }
+#else
+    (void)length;
+#endif
+    first->m_headerBytes = std::fread(first->m_headers, 1, kHeadersSize, file);
+}
+
+// The record is written only once the signature has passed; a file that ends
+// inside the info header leaves the bytes it did supply and zeros for the
+// rest, so the record never mixes the file with what the caller had in it.
+bool TakeHeaders(const FirstRead& first, BITMAPFILEHEADER* fileHeader, BITMAPINFOHEADER* record)
+{
+    if (first.m_headerBytes < sizeof *fileHeader)
         return false;
-    std::memcpy(fileHeader, bytes, sizeof *fileHeader);
+    std::memcpy(fileHeader, first.m_headers, sizeof *fileHeader);
     if (fileHeader->bfType != kBitmapSignature)
         return false;
-    std::memcpy(record, bytes + sizeof *fileHeader, sizeof *record);
-    return got == sizeof bytes;
+    std::memcpy(record, first.m_headers + sizeof *fileHeader, sizeof *record);
+    return first.m_headerBytes == kHeadersSize;
 }
 
 // Both sizes come from the file: the block has to lie inside it before a single
-// byte is allocated, so a tiny file can never ask for gigabytes.
-bool BlockInsideFile(std::FILE* file, const BITMAPFILEHEADER& fileHeader, const BITMAPINFOHEADER& header)
+// byte is allocated for it, so a tiny file can never ask for gigabytes.
+bool BlockInsideFile(std::uint64_t length, const BITMAPFILEHEADER& fileHeader, const BITMAPINFOHEADER& header)
 {
-    std::uint64_t length = 0;
-    if (!FileLength(file, &length))
-        return false;
     const std::uint64_t offset = fileHeader.bfOffBits;
     const std::uint64_t size = header.biSizeImage;
     return offset <= length && size <= length - offset;
@@ -514,17 +544,32 @@ unsigned char* LoadBitmapFile(const char* fileName, BITMAPINFOHEADER* bitmapInfo
     // Unbuffered: the block goes straight from the file into its buffer, and
     // nothing is read twice.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    // From the descriptor, before the first read: it sizes what that read may take.
+    std::uint64_t length = 0;
+    if (!FileLength(file.get(), &length))
+        return nullptr;
 
+    FirstRead first{};
+    ReadFirst(file.get(), length, &first);
     BITMAPFILEHEADER fileHeader;
-    if (!ReadHeaders(file.get(), &fileHeader, bitmapInfoHeader))
+    if (!TakeHeaders(first, &fileHeader, bitmapInfoHeader))
         return nullptr;
-    if (!BlockInsideFile(file.get(), fileHeader, *bitmapInfoHeader))
+    if (!BlockInsideFile(length, fileHeader, *bitmapInfoHeader))
         return nullptr;
-    // A block right after the headers is where the stream stands already.
-    if (fileHeader.bfOffBits != kHeadersSize && !SeekTo(file.get(), fileHeader.bfOffBits, SEEK_SET))
+    const std::size_t size = bitmapInfoHeader->biSizeImage;
+    // The rest of the file read with the headers is the block when the block
+    // is all of it; then nothing more is read.
+    if (first.m_rest && fileHeader.bfOffBits == kHeadersSize && size == length - kHeadersSize) {
+        ConvertStage(first.m_rest.get(), 0, size, PlanConversion(*bitmapInfoHeader, size));
+        return first.m_rest.release();
+    }
+    // After the headers alone, a block right after them is where the stream
+    // stands already.
+    const bool atBlock = !first.m_rest && fileHeader.bfOffBits == kHeadersSize;
+    first.m_rest.reset();
+    if (!atBlock && !SeekTo(file.get(), fileHeader.bfOffBits, SEEK_SET))
         return nullptr;
 
-    const std::size_t size = bitmapInfoHeader->biSizeImage;
     Buffer block(AllocateBlock(size));
     if (!block)
         return nullptr;
@@ -572,4 +617,10 @@ bool UseBitmapExchange(BitmapExchange exchange)
         return false;
     g_exchange = exchange;
     return true;
+}
+
+bool UseByteShuffle(bool wanted)
+{
+    UseBitmapExchange(wanted ? BitmapExchange::Widest : BitmapExchange::Portable);
+    return g_exchange != BitmapExchange::Portable;
 }

@@ -79,6 +79,9 @@ bool TextureUploadFits(const BITMAPINFOHEADER& header, std::size_t bufferSize);
 // has it, else changes nothing and returns false. Widest is the run-time choice.
 enum class BitmapExchange { Portable, Ssse3, Avx2, Avx512Vbmi, Widest };
 bool UseBitmapExchange(BitmapExchange exchange);
+// The form of 1.0.0: true for the widest exchange, false for the portable
+// code; returns whether an exchange other than the portable one is in use.
+bool UseByteShuffle(bool wanted);
 
 // Makes a GL texture object from a BMP file. Needs a current GL context.
 //

@@ -92,7 +92,10 @@ LRESULT CallProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     // The record may be gone or reused once the procedure returns.
     WNDPROC proc = g_layer.windows[slot].proc;
-    return proc(hWnd, message, wParam, lParam);
+    ++g_layer.procedureDepth;
+    LRESULT result = proc(hWnd, message, wParam, lParam);
+    --g_layer.procedureDepth;
+    return result;
 }
 
 void DestroyEverything()

@@ -101,6 +101,9 @@ struct State {
     HDC currentDC;
     HGLRC currentRC;
     int cursorCount;
+    // How many window procedure calls are under way (a back end that lets
+    // the window system run only between calls needs to know).
+    int procedureDepth;
     // A display mode granted with CDS_FULLSCREEN, in force until
     // ChangeDisplaySettingsA(NULL, 0): its size and the depth asked for.
     bool modeInForce;

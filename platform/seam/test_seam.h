@@ -1,4 +1,5 @@
-// Test seam of the platform: implemented by the SDL2 layer (test_seam.cpp) and,
+// Test seam of the platform: implemented over the layer's core, whatever its
+// back end (test_seam.cpp, with test_seam_sdl2.cpp for SDL's part) and,
 // in a Windows build, over the real Win32 API (test_seam_win32.cpp). Product
 // code never includes this header: it lets tests fail chosen calls, answer
 // message boxes, look at the back buffer before a swap, and count what is alive.
@@ -14,8 +15,9 @@ void SeamFailCall(const char* functionName, int n = 1);
 
 // Answers MessageBoxA instead of showing a box; it receives text, caption and
 // type and returns IDYES, IDNO or IDOK. Without a responder the SDL2 layer
-// shows a real box and waits for it; the seam over Win32 shows none and counts
-// the box as No/OK.
+// shows a real box and waits for it, the web layer shows its text in the page
+// and counts it as No/OK, and the seam over Win32 shows none and counts the
+// box as No/OK.
 typedef std::function<int(const char* text, const char* caption, UINT type)> SeamMessageBoxResponder;
 void SeamSetMessageBoxResponder(SeamMessageBoxResponder responder);
 
@@ -25,7 +27,8 @@ typedef std::function<void(HDC hDC)> SeamBeforeSwap;
 void SeamSetBeforeSwap(SeamBeforeSwap hook);
 
 // Destroys every window, DC and context, unregisters every class, empties the
-// queue, clears the quit flag, failures, responder and hook; SDL stays initialised.
+// queue, clears the quit flag, failures, responder and hook; the display
+// connection (SDL, the page) stays.
 void SeamReset();
 
 struct SeamLiveObjects {

@@ -194,32 +194,32 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
                GLdouble upX, GLdouble upY, GLdouble upZ)
 {
     // Forward f from the eye to the centre, side s = f x up, up u = s x f,
-    // each normalised; then the rotation into (s, u, -f) and the eye to the origin.
-    double f[3] = {centerX - eyeX, centerY - eyeY, centerZ - eyeZ};
-    double up[3] = {upX, upY, upZ};
-    auto normalise = [](double v[3]) {
-        double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (length == 0.0)
+    // f and s normalised, in single precision as GLU computes them; then the
+    // rotation into (s, u, -f) and the eye moved to the origin.
+    float f[3] = {float(centerX - eyeX), float(centerY - eyeY), float(centerZ - eyeZ)};
+    const float up[3] = {float(upX), float(upY), float(upZ)};
+    auto normalise = [](float v[3]) {
+        float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (length == 0.0f)
             return;
         v[0] /= length;
         v[1] /= length;
         v[2] /= length;
     };
-    auto cross = [](const double a[3], const double b[3], double out[3]) {
+    auto cross = [](const float a[3], const float b[3], float out[3]) {
         out[0] = a[1] * b[2] - a[2] * b[1];
         out[1] = a[2] * b[0] - a[0] * b[2];
         out[2] = a[0] * b[1] - a[1] * b[0];
     };
     normalise(f);
-    double s[3];
-    cross(f, up, s);
-    normalise(s);
-    double u[3];
-    cross(s, f, u);
+    float side[3];
+    cross(f, up, side);
+    normalise(side);
+    float u[3];
+    cross(side, f, u);
     // Column-major, as glMultMatrixf takes it.
-    const GLfloat m[16] = {GLfloat(s[0]),  GLfloat(u[0]), GLfloat(-f[0]), 0.0f,          GLfloat(s[1]),  GLfloat(u[1]),
-                           GLfloat(-f[1]), 0.0f,          GLfloat(s[2]),  GLfloat(u[2]), GLfloat(-f[2]), 0.0f,
-                           0.0f,           0.0f,          0.0f,           1.0f};
+    const GLfloat m[16] = {side[0], u[0], -f[0], 0.0f, side[1], u[1], -f[1], 0.0f,
+                           side[2], u[2], -f[2], 0.0f, 0.0f,    0.0f, 0.0f,  1.0f};
     glMultMatrixf(m);
     glTranslatef(GLfloat(-eyeX), GLfloat(-eyeY), GLfloat(-eyeZ));
 }

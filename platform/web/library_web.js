@@ -103,10 +103,20 @@ mergeInto(LibraryManager.library, {
   },
 
   // Suspends the program until the browser's next animation frame: the
-  // browser presents what was drawn and runs its own work meanwhile.
-  umbracast_web_next_frame: function() {
+  // browser presents what was drawn and runs its own work meanwhile. A
+  // program that only waits for messages draws nothing, and a browser may
+  // then hold its animation frames back (headless Chromium does): such a wait
+  // also ends after a frame's time.
+  umbracast_web_next_frame: function(idle) {
     return Asyncify.handleSleep(function(wakeUp) {
-      requestAnimationFrame(function() { wakeUp(); });
+      var woken = false;
+      var wake = function() {
+        if (woken) return;
+        woken = true;
+        wakeUp();
+      };
+      requestAnimationFrame(wake);
+      if (idle) setTimeout(wake, 16);
     });
   },
 

@@ -1,8 +1,8 @@
 // Web back end: the page as the display. The display starts when the page
 // gave the program its canvas; the browser gets its turn from inside the
 // layer, once per animation frame: at each swap, and at a PeekMessageA that
-// finds the queue empty again with no frame waited for since the last one
-// (a loop that only waits for messages). A close request from the page is
+// finds nothing posted with no swap since the previous PeekMessageA (a loop
+// that only waits for messages). A close request from the page is
 // posted as the window system's close; message boxes are lines in the page.
 #include "web.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 using namespace layer;
 
-// Whether the browser has had a frame since the last pump.
+// Whether a swap let the browser have a frame since the last pump.
 bool g_waitedSincePump = true;
 
 } // namespace
@@ -21,10 +21,15 @@ namespace layer {
 
 int g_canvasSlot = -1;
 
-void WaitForFrame()
+void WaitForFrame(bool idle)
 {
+    // The program is suspended by unwinding its calls, which only direct
+    // calls can do: from inside a window procedure (called through a
+    // pointer) the browser gets its turn at the loop's next wait instead.
+    if (g_layer.procedureDepth > 0)
+        return;
     g_waitedSincePump = true;
-    umbracast_web_next_frame();
+    umbracast_web_next_frame(idle ? 1 : 0);
 }
 
 bool NativeStartVideo()
@@ -45,7 +50,7 @@ void NativePump()
     // Without the wait, a loop that peeks an empty queue would never let the
     // browser deliver anything, nor draw, nor answer.
     if (!g_waitedSincePump && g_layer.queueCount == 0 && !g_layer.quitPosted)
-        WaitForFrame();
+        WaitForFrame(true);
     g_waitedSincePump = false;
     if (umbracast_web_take_close() && g_canvasSlot >= 0 && g_layer.windows[g_canvasSlot].used)
         NoteCloseRequest(g_canvasSlot);

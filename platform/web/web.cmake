@@ -2,11 +2,7 @@
 # with its legacy GL emulation. Included by platform/CMakeLists.txt.
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 add_library(platform STATIC
-  core/layer.cpp
-  core/window.cpp
-  core/messages.cpp
-  core/gl.cpp
-  core/display.cpp
+  ${platform_core_sources}
   web/video.cpp
   web/window.cpp
   web/gl_repairs.cpp

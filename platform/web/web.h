@@ -14,7 +14,7 @@ int umbracast_web_create_context(int width, int height, int alpha, int depth, in
 void umbracast_web_buffer_bits(int* alphaBits, int* depthBits, int* stencilBits);
 int umbracast_web_make_current(int current);
 void umbracast_web_before_swap(int frame);
-void umbracast_web_next_frame(void);
+void umbracast_web_next_frame(int idle);
 void umbracast_web_exit(int code);
 unsigned umbracast_web_ticks(void);
 void umbracast_web_screen_size(int* width, int* height);
@@ -25,7 +25,8 @@ namespace layer {
 // The window record whose native window is the page's canvas, or -1.
 extern int g_canvasSlot;
 
-// Lets the browser run until its next animation frame.
-void WaitForFrame();
+// Lets the browser run until its next animation frame; `idle`: the program
+// drew nothing, so a frame's time will do too.
+void WaitForFrame(bool idle);
 
 } // namespace layer

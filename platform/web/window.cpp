@@ -112,7 +112,7 @@ void NativeSwap(int windowSlot)
     static int s_frame = 0;
     umbracast_web_before_swap(++s_frame);
     // The browser presents the canvas when the program gives it its turn.
-    WaitForFrame();
+    WaitForFrame(false);
 }
 
 PROC NativeProcAddress(const char* name, const char* extension)

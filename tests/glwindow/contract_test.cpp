@@ -7,22 +7,6 @@
 
 #include <memory>
 
-namespace {
-
-// Clears the back buffer green and reads its centre back: the context is alive
-// and current.
-bool DrawsGreen(int width, int height)
-{
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glReadBuffer(GL_BACK);
-    unsigned char pixel[4] = {0, 0, 0, 0};
-    glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return pixel[0] == 0 && pixel[1] == 255 && pixel[2] == 0;
-}
-
-} // namespace
-
 TEST_F(WindowTest, DestructorReleasesNothingAndKillReleasesAll)
 {
     auto window = std::make_unique<GLContextWindow>();
@@ -38,7 +22,7 @@ TEST_F(WindowTest, DestructorReleasesNothingAndKillReleasesAll)
     EXPECT_EQ(1, live.classes);
     EXPECT_TRUE(ReadPlatformWindow(hWnd).exists);
     EXPECT_EQ(hRC, wglGetCurrentContext());
-    EXPECT_TRUE(DrawsGreen(320, 240)) << "the context died with the object";
+    ExpectClearReadsBack(320, 240); // the context outlived the object
 }
 
 TEST_F(WindowTest, OneWindowAtATimeASecondCreateFailsAndLeavesTheFirstDrawing)
@@ -53,7 +37,7 @@ TEST_F(WindowTest, OneWindowAtATimeASecondCreateFailsAndLeavesTheFirstDrawing)
     EXPECT_EQ(nullptr, second.m_hRC);
     EXPECT_EQ(1, SeamLive().windows);
     EXPECT_EQ(first.m_hRC, wglGetCurrentContext());
-    EXPECT_TRUE(DrawsGreen(320, 240));
+    ExpectClearReadsBack(320, 240);
     EXPECT_STREQ("", first.ErrorText());
 
     // A second Create on the same object without Kill: the same refusal, and

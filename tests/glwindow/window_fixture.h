@@ -60,6 +60,21 @@ protected:
     int m_answer = IDNO;
 };
 
+// Clears the back buffer to a colour and reads the centre pixel before the swap.
+inline void ExpectClearReadsBack(int width, int height)
+{
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glReadBuffer(GL_BACK);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(255, pixel[1]) << "cleared green, read back r=" << int(pixel[0]) << " g=" << int(pixel[1])
+                             << " b=" << int(pixel[2]);
+    EXPECT_EQ(0, pixel[2]);
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
 // The display counter of the cursor, left as it was.
 inline int CursorCounter()
 {

@@ -478,7 +478,7 @@ TEST(BitmapRgba, OnlyPureBlackBecomesTransparent)
     std::free(rgba);
 }
 
-// A heap that refuses a request: the pixel buffer of either reader, or the
+// A heap that runs out: at the pixel buffer of either reader, or at the
 // widened buffer after the red-green-blue one was read. Each gives null with
 // the file's info header in the record and holds on to no block.
 TEST(BitmapAllocation, RefusedBufferGivesNullAndKeepsNothing)
@@ -486,7 +486,7 @@ TEST(BitmapAllocation, RefusedBufferGivesNullAndKeepsNothing)
     struct Refusal {
         const char* what;
         unsigned char* (*load)(const char*, BITMAPINFOHEADER*);
-        std::size_t request; // which allocation of the call fails
+        std::size_t request; // the allocation of the call from which on all fail
     };
     const Refusal refusals[] = {
         {"LoadBitmapFile, pixel buffer", LoadBitmapFile, 1},
@@ -563,6 +563,9 @@ TEST(BitmapExchange, EveryExchangeGivesTheSameBytes)
     }
     std::remove(path.c_str());
     EXPECT_TRUE(UseBitmapExchange(BitmapExchange::Widest));
+    // The older switch: off is the portable code, on the run-time choice.
+    EXPECT_FALSE(UseByteShuffle(false));
+    EXPECT_EQ(UseBitmapExchange(BitmapExchange::Ssse3), UseByteShuffle(true));
 }
 
 // From 2^30 bytes on, the widened size no longer fits in 32 bits: computed

@@ -19,7 +19,7 @@ void* g_live[kMostBlocks];
 std::size_t g_liveCount = 0;
 bool g_overflow = false;
 std::size_t g_requests = 0;
-std::size_t g_refused = 0; // which request gets null; 0 for none
+std::size_t g_refused = 0; // the first request that gets null; 0 for none
 
 } // namespace
 
@@ -27,7 +27,7 @@ extern "C" void* __wrap_malloc(std::size_t size)
 {
     if (g_recording && size > g_largest)
         g_largest = size;
-    if (g_recording && ++g_requests == g_refused)
+    if (g_recording && g_refused && ++g_requests >= g_refused)
         return nullptr;
     void* block = __real_malloc(size);
     if (g_recording) {

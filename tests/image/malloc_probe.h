@@ -9,9 +9,10 @@
 void StartRecordingAllocations();
 // The largest size asked for since the start, 0 when nothing was asked.
 std::size_t StopRecordingAllocations();
-// While recording, the `nth` request (1 for the first) gets null, as from a
-// heap that is full; 0, the default, refuses none. Recording starts afresh
-// with none refused, so set it after StartRecordingAllocations.
+// While recording, the `nth` request (1 for the first) and every one after it
+// get null, as from a heap that has run out; 0, the default, refuses none.
+// Recording starts afresh with none refused, so set it after
+// StartRecordingAllocations.
 void RefuseAllocation(std::size_t nth);
 // How many blocks allocated while recording have not been freed since (freeing
 // may come after the recording stopped). SIZE_MAX when there were too many to follow.
