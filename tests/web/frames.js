@@ -66,7 +66,7 @@ function OnStencilEdge(frame, x, y)
 // pixel off the native regions' edges; colour within 2 levels on at least
 // `within2` of the pixels and within 6 on at least `within6`. Returns the
 // figures, with `faults` listing what failed.
-function CompareWithNative(web, native, { within2 = 0.99, within6 = 0.999 } = {})
+function CompareWithNative(web, native, { within2, within6 })
 {
     const verdict = new Verdict();
     if (!verdict.Expect(web.width === native.width && web.height === native.height,
