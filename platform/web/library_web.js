@@ -27,6 +27,8 @@ mergeInto(LibraryManager.library, {
     },
   },
   $UmbracastWeb__postset:
+    // The page may ask to close as soon as the program is loaded.
+    "Module['umbracastRequestClose'] = function() { UmbracastWeb.closePending = true; };" +
     // The imports are guarded before the program is instantiated, so the
     // program takes over that step (the same fetch and instantiation).
     "Module['instantiateWasm'] = function(info, receiveInstance) {" +
@@ -40,7 +42,6 @@ mergeInto(LibraryManager.library, {
 
   umbracast_web_start__deps: ['$UmbracastWeb'],
   umbracast_web_start: function() {
-    Module['umbracastRequestClose'] = function() { UmbracastWeb.closePending = true; };
     return Module['canvas'] ? 1 : 0;
   },
 

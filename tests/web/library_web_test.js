@@ -35,11 +35,14 @@ mergeInto(LibraryManager.library, {
   web_test_watch_swaps: function() {
     Module['umbracastTestSwaps'] = [];
     Module['umbracastTestFrameRequests'] = 0;
-    var requestAnimationFrame = window.requestAnimationFrame;
-    window.requestAnimationFrame = function(callback) {
-      ++Module['umbracastTestFrameRequests'];
-      return requestAnimationFrame.call(window, callback);
-    };
+    if (!Module['umbracastTestCounting']) {
+      Module['umbracastTestCounting'] = true;
+      var requestAnimationFrame = window.requestAnimationFrame;
+      window.requestAnimationFrame = function(callback) {
+        ++Module['umbracastTestFrameRequests'];
+        return requestAnimationFrame.call(window, callback);
+      };
+    }
     Module['umbracastBeforeSwap'] = function(frame) {
       var gl = Module['umbracastGL'];
       var pixel = new Uint8Array(4);
@@ -61,6 +64,15 @@ mergeInto(LibraryManager.library, {
       if (swaps[i].frame != swaps[i - 1].frame + 1 || !(swaps[i].requests > swaps[i - 1].requests)) return 0;
     }
     return 1;
+  },
+  // 1 when the program asked for exactly one animation frame between each
+  // two swaps: one frame drawn per animation frame.
+  web_test_swaps_one_frame_apart: function() {
+    var swaps = Module['umbracastTestSwaps'];
+    for (var i = 1; i < swaps.length; ++i) {
+      if (swaps[i].requests != swaps[i - 1].requests + 1) return 0;
+    }
+    return swaps.length > 1 ? 1 : 0;
   },
   web_test_swaps_green: function() {
     return Module['umbracastTestSwaps'].every(function(swap) { return swap.green == 255; }) ? 1 : 0;

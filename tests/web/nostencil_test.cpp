@@ -2,7 +2,6 @@
 // cannot be had, so SetPixelFormat fails, and the window object's Create with
 // it, as natively where no visual has them; nothing is left behind and GL
 // calls without a context do nothing.
-#include "test_seam.h"
 #include "web_check.h"
 
 #include <cstring>
@@ -15,10 +14,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     Check("Create fails at SetPixelFormat",
           !created && std::strcmp(window.ErrorText(), "Can't Set The PixelFormat") == 0, "%d \"%s\"", created,
           window.ErrorText());
-    SeamLiveObjects live = SeamLive();
-    Check("the failed Create leaves nothing alive",
-          live.windows == 0 && live.dcs == 0 && live.contexts == 0 && live.classes == 0,
-          "%d windows %d DCs %d contexts %d classes", live.windows, live.dcs, live.contexts, live.classes);
+    CheckNothingAlive("the failed Create leaves nothing alive");
     glClear(GL_COLOR_BUFFER_BIT);
     Check("GL calls without a context do nothing", glGetError() == GL_NO_ERROR);
     return Finish();

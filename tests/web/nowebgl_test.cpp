@@ -3,7 +3,6 @@
 // and the demo's own start-up (the scene's GL calls with no context, as after
 // a failed Create) runs to its end without throwing.
 #include "scene.h"
-#include "test_seam.h"
 #include "web_check.h"
 
 #include <cstring>
@@ -23,10 +22,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
           web_test_line_count() == 1 &&
               web_test_line_is(0, "This browser offers no WebGL, which the demo needs to draw."),
           "%d lines", web_test_line_count());
-    SeamLiveObjects live = SeamLive();
-    Check("the failed Creates leave nothing alive",
-          live.windows == 0 && live.dcs == 0 && live.contexts == 0 && live.classes == 0,
-          "%d windows %d DCs %d contexts %d classes", live.windows, live.dcs, live.contexts, live.classes);
+    CheckNothingAlive("the failed Creates leave nothing alive");
     g_floorTexture = 0;
     InitScene();
     Check("the scene's set-up does nothing without a context", g_floorTexture == 0 && g_cubeTexture == 0,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "glwindow.h"
+#include "test_seam.h"
 
 #include <GL/gl.h>
 
@@ -39,6 +40,14 @@ inline int Finish()
     std::printf("%d passed, %d failed\n", g_passed, g_failed);
     std::fflush(stdout);
     return g_failed == 0 && g_passed > 0 ? 0 : 1;
+}
+
+// A case that no window, DC, context or class is left alive.
+inline bool CheckNothingAlive(const char* name)
+{
+    SeamLiveObjects live = SeamLive();
+    return Check(name, live.windows == 0 && live.dcs == 0 && live.contexts == 0 && live.classes == 0,
+                 "%d windows %d DCs %d contexts %d classes", live.windows, live.dcs, live.contexts, live.classes);
 }
 
 struct Rgb {
@@ -79,6 +88,7 @@ void web_test_watch_swaps(void);
 void web_test_unwatch_swaps(void);
 int web_test_swap_count(void);
 int web_test_swaps_ascend(void);
+int web_test_swaps_one_frame_apart(void);
 int web_test_swaps_green(void);
 int web_test_first_frame_recorded(void);
 void web_test_drop_webgl(void);

@@ -2,7 +2,6 @@
 // the close request from the page, message boxes shown as lines, and the
 // failures the web can produce with their error texts (a second window while
 // the canvas is taken, a refused full-screen mode). Needs WebGL.
-#include "test_seam.h"
 #include "web_check.h"
 
 #include <cstring>
@@ -83,7 +82,11 @@ void SwapPresentsEachFrame(GLContextWindow& window)
     web_test_watch_swaps();
     int seamCalls = 0;
     SeamSetBeforeSwap([&seamCalls](HDC) { ++seamCalls; });
+    // WinMain's loop: a peek that finds nothing, then a frame.
+    MSG msg = {};
     for (int i = 0; i < 3; ++i) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
         glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         window.Swap();
@@ -91,10 +94,12 @@ void SwapPresentsEachFrame(GLContextWindow& window)
     SeamSetBeforeSwap(nullptr);
     int swaps = web_test_swap_count();
     int ascending = web_test_swaps_ascend();
+    int oneFrameApart = web_test_swaps_one_frame_apart();
     int green = web_test_swaps_green();
     Check("each Swap runs the seam's hook once", seamCalls == 3, "%d calls", seamCalls);
     Check("each Swap runs the page's hook once", swaps == 3, "%d calls", swaps);
     Check("frames count up, with a wait for an animation frame between", ascending != 0);
+    Check("the loop of peeks and frames waits once a frame", oneFrameApart != 0);
     Check("the page's hook reads the frame about to be presented", green != 0);
     Check("the first frame's time is recorded", web_test_first_frame_recorded() != 0);
     web_test_unwatch_swaps();
@@ -203,9 +208,7 @@ void KillAndCreateAgain(GLContextWindow& window, HINSTANCE instance)
 {
     window.Kill();
     Check("Kill releases the context", wglGetCurrentContext() == nullptr);
-    SeamLiveObjects live = SeamLive();
-    Check("Kill leaves nothing alive", live.windows == 0 && live.dcs == 0 && live.contexts == 0 && live.classes == 0,
-          "%d windows %d DCs %d contexts %d classes", live.windows, live.dcs, live.contexts, live.classes);
+    CheckNothingAlive("Kill leaves nothing alive");
     Check("Kill leaves no error text", window.ErrorText()[0] == '\0', "\"%s\"", window.ErrorText());
     // No context: GL calls do nothing, and nothing is thrown.
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
