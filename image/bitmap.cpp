@@ -276,6 +276,18 @@ alignas(64) constexpr PermuteIndices kPermuteIndices = MakePermuteIndices();
 
 UMBRACAST_VBMI void ExchangeGroupsVbmi(unsigned char* bytes, std::size_t groups)
 {
+    // A 64-byte access that straddles two cache lines costs nearly as much as
+    // two: the runs begin on a 64-byte boundary, and the up to 63 groups before
+    // it (3 and 64 having no common factor, a whole number of groups always
+    // reaches one within 192 bytes) go the portable way.
+    std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(bytes) % 64) % 64;
+    while (head % 3 != 0)
+        head += 64;
+    const std::size_t headGroups = head / 3 < groups ? head / 3 : groups;
+    ExchangeGroupsPortable(bytes, headGroups);
+    bytes += 3 * headGroups;
+    groups -= headGroups;
+
     const __m512i index0 = _mm512_load_si512(kPermuteIndices.m_bytes[0]);
     const __m512i index1 = _mm512_load_si512(kPermuteIndices.m_bytes[1]);
     const __m512i index2 = _mm512_load_si512(kPermuteIndices.m_bytes[2]);
