@@ -93,10 +93,7 @@ echo "-- the 60th frame under Wine against the native one"
 # not compared: Wine's pixel format has 8 alpha bits, the layer's none, and
 # nothing in the demo reads them. Both frames stay in build-mingw/frame60/.
 frames=$PWD/build-mingw/frame60
-rm -rf "$frames"
-mkdir -p "$frames"
-(cd build-host-tools/bin && DISPLAY=$display timeout 120 ./snapshot "$frames/native.png" "$frames/native.buffers") ||
-    { echo "ci-windows: the native snapshot failed" >&2; exit 1; }
+DISPLAY=$display native_frame "$frames" || exit 1
 # In a fresh prefix of its own (deps.sh), set up as the suite's is.
 (
     export DISPLAY=$display
