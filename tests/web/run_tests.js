@@ -21,7 +21,7 @@ const kCapture = 60;
 // Colour against the native frame: the share of pixels within 2 and within 6
 // levels. The aim is 99 % and 99.9 %, which the frames with a texture left out
 // reach. With both textures, SwiftShader and Mesa's llvmpipe part where the
-// marble and the cube's faces are minified without mipmaps (about three texels
+// marble and the cube's faces are minified without mipmaps (two to three texels
 // a pixel on the cube): a sampling position a fraction of a texel apart lands
 // on another texel there, and the frame stands at 98.95 % and 99.84 %. Its
 // floors sit just under that, so any real fault (a shadow 10 % darker already
