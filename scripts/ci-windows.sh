@@ -68,8 +68,10 @@ fi
 # Our own X servers (deps.sh: on display numbers the servers pick themselves):
 # one for everything, one whose only mode is 640 x 480 for the full-screen programs.
 work=$(mktemp -d /tmp/umbracast-wine.XXXXXX)
+keepers=()
 cleanup() {
-    local prefix
+    local prefix pid
+    for pid in "${keepers[@]}"; do kill "$pid" 2>/dev/null || true; done
     for prefix in "$work"/prefix*/; do
         [ -d "$prefix" ] && WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
     done
@@ -91,10 +93,7 @@ echo "-- the 60th frame under Wine against the native one"
 # not compared: Wine's pixel format has 8 alpha bits, the layer's none, and
 # nothing in the demo reads them. Both frames stay in build-mingw/frame60/.
 frames=$PWD/build-mingw/frame60
-rm -rf "$frames"
-mkdir -p "$frames"
-(cd build-host-tools/bin && DISPLAY=$display timeout 120 ./snapshot "$frames/native.png" "$frames/native.buffers") ||
-    { echo "ci-windows: the native snapshot failed" >&2; exit 1; }
+DISPLAY=$display native_frame "$frames" || exit 1
 # In a fresh prefix of its own (deps.sh), set up as the suite's is.
 (
     export DISPLAY=$display
@@ -134,10 +133,22 @@ cp -a "$work/prefix" "$work/prefix640"
 # second. A first program starts Wine's own background processes outside ctest:
 # started by a test program, they would hold its output pipe open and ctest
 # would wait for them until the time limit.
+# The desktop keeper (tests/platform/desktop_keeper.cpp) then holds each
+# desktop open for the whole run: Wine would close it between programs and
+# the next program would start the desktop's process with its output pipe.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+keepers=()
 for prefix in prefix:"$display" prefix640:"$display640"; do
     WINEPREFIX=$work/${prefix%%:*} wineserver -p
     WINEPREFIX=$work/${prefix%%:*} DISPLAY=${prefix#*:} timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
+    ready=$work/${prefix%%:*}.keeper
+    WINEPREFIX=$work/${prefix%%:*} DISPLAY=${prefix#*:} wine build-mingw/bin/desktop_keeper.exe </dev/null >"$ready" 2>&1 &
+    keepers+=($!)
+    for _ in $(seq 1 300); do
+        grep -q '^ready' "$ready" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q '^ready' "$ready" || { cat "$ready" >&2; echo "ci-windows: the desktop keeper did not start" >&2; exit 1; }
 done
 
 # Cases and programs that cannot run on real Win32, one a line with its reason.

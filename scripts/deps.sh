@@ -84,6 +84,19 @@ close_until_gone() {
     return 1
 }
 
+# Makes the folder DIR (an absolute path) afresh and draws the native build's
+# 60th frame in it, the one other builds' frames are compared with:
+# DIR/native.png and DIR/native.buffers (colour, then stencil; tools/snapshot
+# of build-host-tools, on DISPLAY). Run from the source tree's root; on failure
+# it says so and returns 1. usage: native_frame DIR
+native_frame() {
+    rm -rf "$1" && mkdir -p "$1" || return 1
+    (cd build-host-tools/bin && timeout 120 ./snapshot "$1/native.png" "$1/native.buffers") || {
+        echo "the native snapshot failed" >&2
+        return 1
+    }
+}
+
 # Makes a fresh Wine prefix in DIR and exports WINEPREFIX (and a quiet Wine) for
 # it, set for windows on an X server without a window manager. On failure it
 # prints why and returns 1. usage: wine_prefix DIR

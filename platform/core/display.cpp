@@ -99,27 +99,28 @@ bool CurrentMode(NativeMode* mode, DWORD* bits)
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD dwFlags)
 {
+    Request request("ChangeDisplaySettingsA", {Arg(RequestArg::kMode, lpDevMode), Arg(RequestArg::kHex, dwFlags)});
     if (ShouldFail(kChangeDisplaySettingsA))
-        return DISP_CHANGE_FAILED;
+        return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_FAILED);
     if (!lpDevMode) {
         RestoreDisplayMode();
-        return DISP_CHANGE_SUCCESSFUL;
+        return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_SUCCESSFUL);
     }
     // Older callers hand in the 148 bytes before the panning fields.
     if (lpDevMode->dmSize != 148 && lpDevMode->dmSize != sizeof(DEVMODEA))
-        return DISP_CHANGE_BADMODE;
+        return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_BADMODE);
     if ((dwFlags != CDS_FULLSCREEN && dwFlags != CDS_TEST) || !EnsureVideo())
-        return DISP_CHANGE_FAILED;
+        return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_FAILED);
     NativeMode mode;
     DWORD bits = 0;
     if (!FindListedMode(*lpDevMode, &mode, &bits))
-        return DISP_CHANGE_BADMODE;
+        return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_BADMODE);
     if (dwFlags == CDS_FULLSCREEN) {
         g_layer.modeInForce = true;
         g_layer.mode = mode;
         g_layer.modeBits = bits;
     }
-    return DISP_CHANGE_SUCCESSFUL;
+    return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_SUCCESSFUL);
 }
 
 BOOL WINAPI EnumDisplaySettingsA(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODEA* lpDevMode)
@@ -147,41 +148,46 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODEA
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
+    Request request("MessageBoxA", {Arg(RequestArg::kWindow, hWnd), Arg(RequestArg::kText, lpText),
+                                    Arg(RequestArg::kText, lpCaption), Arg(RequestArg::kBoxType, uType)});
     if (ShouldFail(kMessageBoxA))
-        return 0;
+        return request.Return<int>(RequestArg::kInt, 0);
     const char* text = lpText ? lpText : "";
     const char* caption = lpCaption ? lpCaption : "Error";
     int answer = 0;
     if (SeamAnswersMessageBox(text, caption, uType, &answer))
-        return answer;
+        return request.Return<int>(RequestArg::kInt, answer);
 
-    return NativeMessageBox(WindowSlot(hWnd), text, caption, uType);
+    return request.Return<int>(RequestArg::kInt, NativeMessageBox(WindowSlot(hWnd), text, caption, uType));
 }
 
 int WINAPI ShowCursor(BOOL bShow)
 {
+    Request request("ShowCursor", {Arg(RequestArg::kBool, bShow)});
     g_layer.cursorCount += bShow ? 1 : -1;
     if (g_layer.videoReady)
         NativeShowCursor(g_layer.cursorCount >= 0);
-    return g_layer.cursorCount;
+    return request.Return<int>(RequestArg::kInt, g_layer.cursorCount);
 }
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
+    Request request("LoadIconA", {Arg(RequestArg::kModule, hInstance), Arg(RequestArg::kResource, lpIconName)});
     if (ShouldFail(kLoadIconA))
-        return nullptr;
+        return request.Return<HICON>(RequestArg::kIcon, nullptr);
     // There are no resources besides the system's stock icons.
     int id = ResourceId(lpIconName);
     if (hInstance || id < kFirstStockIcon || id > kLastStockIcon)
-        return nullptr;
-    return static_cast<HICON>(PackHandle(kTagIcon, id - kFirstStockIcon, 1));
+        return request.Return<HICON>(RequestArg::kIcon, nullptr);
+    return request.Return<HICON>(RequestArg::kIcon, static_cast<HICON>(PackHandle(kTagIcon, id - kFirstStockIcon, 1)));
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
+    Request request("LoadCursorA", {Arg(RequestArg::kModule, hInstance), Arg(RequestArg::kResource, lpCursorName)});
     if (ShouldFail(kLoadCursorA))
-        return nullptr;
+        return request.Return<HCURSOR>(RequestArg::kCursor, nullptr);
     if (hInstance || ResourceId(lpCursorName) != kArrowCursor)
-        return nullptr;
-    return static_cast<HCURSOR>(PackHandle(kTagCursor, 0, 1));
+        return request.Return<HCURSOR>(RequestArg::kCursor, nullptr);
+    return request.Return<HCURSOR>(RequestArg::kCursor, static_cast<HCURSOR>(PackHandle(kTagCursor, 0, 1)));
 }

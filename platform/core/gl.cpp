@@ -65,15 +65,16 @@ void RestoreCurrent()
 
 HDC WINAPI GetDC(HWND hWnd)
 {
+    Request request("GetDC", {Arg(RequestArg::kWindow, hWnd)});
     if (ShouldFail(kGetDC))
-        return nullptr;
+        return request.Return<HDC>(RequestArg::kDC, nullptr);
     int slot = WindowSlot(hWnd);
     if (slot < 0)
-        return nullptr;
+        return request.Return<HDC>(RequestArg::kDC, nullptr);
     WindowRecord& window = g_layer.windows[slot];
     if (g_layer.classes[window.classSlot].style & (CS_OWNDC | CS_CLASSDC)) {
         window.dcHandedOut = true;
-        return DCHandle(slot);
+        return request.Return<HDC>(RequestArg::kDC, DCHandle(slot));
     }
     for (int common = 0; common < kMaxCommonDCs; ++common) {
         CommonDCRecord& dc = g_layer.commonDCs[common];
@@ -83,57 +84,61 @@ HDC WINAPI GetDC(HWND hWnd)
         dc.generation = NextGeneration(dc.generation);
         dc.windowSlot = slot;
         dc.windowGeneration = window.generation;
-        return static_cast<HDC>(PackHandle(kTagCommonDC, common, dc.generation));
+        return request.Return<HDC>(RequestArg::kDC, static_cast<HDC>(PackHandle(kTagCommonDC, common, dc.generation)));
     }
-    return nullptr;
+    return request.Return<HDC>(RequestArg::kDC, nullptr);
 }
 
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC)
 {
+    Request request("ReleaseDC", {Arg(RequestArg::kWindow, hWnd), Arg(RequestArg::kDC, hDC)});
     if (ShouldFail(kReleaseDC))
-        return 0;
+        return request.Return<int>(RequestArg::kInt, 0);
     int slot = WindowSlot(hWnd);
     if (slot < 0 || DCWindowSlot(hDC) != slot)
-        return 0;
+        return request.Return<int>(RequestArg::kInt, 0);
     uint16_t generation = 0;
     int common = UnpackHandle(hDC, kTagCommonDC, kMaxCommonDCs, &generation);
     if (common >= 0) {
         g_layer.commonDCs[common].used = false;
-        return 1;
+        return request.Return<int>(RequestArg::kInt, 1);
     }
     // A private DC stays usable until its window goes; it only stops counting as handed out.
     g_layer.windows[slot].dcHandedOut = false;
-    return 1;
+    return request.Return<int>(RequestArg::kInt, 1);
 }
 
 int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd)
 {
+    Request request("ChoosePixelFormat", {Arg(RequestArg::kDC, hdc), Arg(RequestArg::kFormat, ppfd)});
     if (ShouldFail(kChoosePixelFormat))
-        return 0;
+        return request.Return<int>(RequestArg::kInt, 0);
     if (DCWindowSlot(hdc) < 0 || !ppfd)
-        return 0;
+        return request.Return<int>(RequestArg::kInt, 0);
     // One format stands for every request; SetPixelFormat makes the real match.
-    return 1;
+    return request.Return<int>(RequestArg::kInt, 1);
 }
 
 BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd)
 {
+    Request request("SetPixelFormat",
+                    {Arg(RequestArg::kDC, hdc), Arg(RequestArg::kInt, format), Arg(RequestArg::kFormat, ppfd)});
     if (ShouldFail(kSetPixelFormat))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     int slot = DCWindowSlot(hdc);
     if (slot < 0 || format != 1 || !ppfd)
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     // A window's pixel format is set once, as on Windows.
     if (g_layer.windows[slot].pixelFormat != 0 || !EnsureVideo())
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     // A window system may take the format only while it makes the window: a
     // plain window that ShowWindow made earlier is replaced by one with the format.
     if (!CreateNativeWindow(slot, ppfd)) {
         std::fprintf(stderr, "umbracast: SetPixelFormat: %s\n", NativeError());
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     }
     g_layer.windows[slot].pixelFormat = format;
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 int WINAPI GetPixelFormat(HDC hdc)
@@ -144,38 +149,40 @@ int WINAPI GetPixelFormat(HDC hdc)
 
 BOOL WINAPI SwapBuffers(HDC hdc)
 {
+    Request request("SwapBuffers", {Arg(RequestArg::kDC, hdc)});
     if (ShouldFail(kSwapBuffers))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     int slot = DCWindowSlot(hdc);
     // A back end may do nothing, silently, for a window whose context is not
     // current (SDL does): WGL refuses.
     if (slot < 0 || !g_layer.windows[slot].nativeGL || !IsCurrentOn(slot))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     SeamRunBeforeSwap(hdc);
     // The hook may have released the context or destroyed the window.
     if (!IsCurrentOn(slot))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     NativeSwap(slot);
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 HGLRC WINAPI wglCreateContext(HDC hdc)
 {
+    Request request("wglCreateContext", {Arg(RequestArg::kDC, hdc)});
     if (ShouldFail(kWglCreateContext))
-        return nullptr;
+        return request.Return<HGLRC>(RequestArg::kContext, nullptr);
     int windowSlot = DCWindowSlot(hdc);
     if (windowSlot < 0 || !g_layer.windows[windowSlot].nativeGL)
-        return nullptr;
+        return request.Return<HGLRC>(RequestArg::kContext, nullptr);
     int slot = 0;
     while (slot < kMaxContexts && g_layer.contexts[slot].used)
         ++slot;
     if (slot == kMaxContexts)
-        return nullptr;
+        return request.Return<HGLRC>(RequestArg::kContext, nullptr);
     void* gl = NativeCreateContext(windowSlot);
     if (!gl) {
         std::fprintf(stderr, "umbracast: wglCreateContext: %s\n", NativeError());
         RestoreCurrent();
-        return nullptr;
+        return request.Return<HGLRC>(RequestArg::kContext, nullptr);
     }
     // A back end may make a new context current; WGL does not, so give back what was current.
     RestoreCurrent();
@@ -183,63 +190,66 @@ HGLRC WINAPI wglCreateContext(HDC hdc)
     context.used = true;
     context.generation = NextGeneration(context.generation);
     context.gl = gl;
-    return ContextHandle(slot);
+    return request.Return<HGLRC>(RequestArg::kContext, ContextHandle(slot));
 }
 
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
 {
+    Request request("wglMakeCurrent", {Arg(RequestArg::kDC, hdc), Arg(RequestArg::kContext, hglrc)});
     if (ShouldFail(kWglMakeCurrent))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     // Releasing with nothing current fails on Win32 (and so Kill reports it).
     if (!hglrc) {
         if (ContextSlot(g_layer.currentRC) < 0)
-            return FALSE;
+            return request.Return<BOOL>(RequestArg::kBool, FALSE);
         ReleaseCurrent();
-        return TRUE;
+        return request.Return<BOOL>(RequestArg::kBool, TRUE);
     }
     int contextSlot = ContextSlot(hglrc);
     int windowSlot = DCWindowSlot(hdc);
     // On failure WGL leaves no context current.
     if (contextSlot < 0 || windowSlot < 0 || !g_layer.windows[windowSlot].nativeGL) {
         ReleaseCurrent();
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     }
     if (!NativeMakeCurrent(windowSlot, g_layer.contexts[contextSlot].gl)) {
         std::fprintf(stderr, "umbracast: wglMakeCurrent: %s\n", NativeError());
         ReleaseCurrent();
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     }
     g_layer.currentDC = hdc;
     g_layer.currentRC = hglrc;
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC hglrc)
 {
+    Request request("wglDeleteContext", {Arg(RequestArg::kContext, hglrc)});
     if (ShouldFail(kWglDeleteContext))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     int slot = ContextSlot(hglrc);
     if (slot < 0)
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     if (g_layer.currentRC == hglrc)
         ReleaseCurrent();
     NativeDeleteContext(g_layer.contexts[slot].gl);
     g_layer.contexts[slot].gl = nullptr;
     g_layer.contexts[slot].used = false;
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 PROC WINAPI wglGetProcAddress(LPCSTR lpszProc)
 {
+    Request request("wglGetProcAddress", {Arg(RequestArg::kText, lpszProc)});
     if (ShouldFail(kWglGetProcAddress))
-        return nullptr;
+        return request.Return<PROC>(RequestArg::kProc, nullptr);
     if (!lpszProc || ContextSlot(g_layer.currentRC) < 0)
-        return nullptr;
+        return request.Return<PROC>(RequestArg::kProc, nullptr);
     for (const ExtensionEntry& entry : kExtensionFunctions) {
         if (std::strcmp(entry.function, lpszProc) == 0)
-            return NativeProcAddress(lpszProc, entry.extension);
+            return request.Return<PROC>(RequestArg::kProc, NativeProcAddress(lpszProc, entry.extension));
     }
-    return nullptr;
+    return request.Return<PROC>(RequestArg::kProc, nullptr);
 }
 
 HGLRC WINAPI wglGetCurrentContext(void)

@@ -92,9 +92,13 @@ LRESULT CallProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     // The record may be gone or reused once the procedure returns.
     WNDPROC proc = g_layer.windows[slot].proc;
+    // What the procedure asks for is the program's request again.
+    int depth = g_layer.requestDepth;
+    g_layer.requestDepth = 0;
     ++g_layer.procedureDepth;
     LRESULT result = proc(hWnd, message, wParam, lParam);
     --g_layer.procedureDepth;
+    g_layer.requestDepth = depth;
     return result;
 }
 

@@ -115,6 +115,12 @@ struct State {
     // link: the layer itself carries no test code.
     bool (*answerMessageBox)(const char* text, const char* caption, UINT type, int* answer);
     void (*beforeSwap)(HDC hDC);
+    int (*noteRequest)(const char* call, const RequestArg* args, int count);
+    void (*noteResult)(int line, RequestArg result);
+    // Calls of the layer's own functions under way: only the outermost is a
+    // request of the program. A window procedure the layer calls is the
+    // program again.
+    int requestDepth;
 };
 
 // Zero-initialised at start-up; SeamReset brings it back to that, the display
@@ -211,6 +217,29 @@ void NoteMoved(int slot, int clientX, int clientY);
 void NoteMinimized(int slot);
 void NoteRestored(int slot);
 void NoteCloseRequest(int slot);
+
+// Notes a call of a Win32 function as the program asked for it, for the test
+// seam's recording (a no-op unless a test records): only the outermost call
+// is the program's; the layer's calls of its own functions are not.
+class Request : public RequestScope {
+public:
+    Request(const char* call, std::initializer_list<RequestArg> args)
+        : RequestScope(g_layer.requestDepth++ == 0 ? g_layer.noteRequest : nullptr, g_layer.noteResult, call, args)
+    {
+    }
+    ~Request() { --g_layer.requestDepth; }
+};
+
+// Marks a call of a Win32 function that is not recorded but may call recorded
+// ones itself (default handling, message delivery): those are the platform's
+// own doing, as inside the system on Win32.
+class InsidePlatform {
+public:
+    InsidePlatform() { ++g_layer.requestDepth; }
+    ~InsidePlatform() { --g_layer.requestDepth; }
+    InsidePlatform(const InsidePlatform&) = delete;
+    InsidePlatform& operator=(const InsidePlatform&) = delete;
+};
 
 // The test seam's hooks: no-ops unless a test set them.
 inline bool SeamAnswersMessageBox(const char* text, const char* caption, UINT type, int* answer)

@@ -120,6 +120,7 @@ void DropPostedMessages(HWND hWnd)
 
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
+    InsidePlatform inside;
     if (!lpMsg)
         return FALSE;
     // Without a display there are no windows and so no events to look at.
@@ -145,6 +146,7 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg)
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg)
 {
+    InsidePlatform inside;
     if (!lpMsg || !lpMsg->hwnd)
         return 0;
     return CallProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
@@ -172,11 +174,13 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
+    InsidePlatform inside;
     return CallProcedure(hWnd, Msg, wParam, lParam);
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
+    InsidePlatform inside;
     (void)lParam;
     int slot = WindowSlot(hWnd);
     switch (Msg) {

@@ -235,22 +235,24 @@ void DestroyNativeWindow(int slot)
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
 {
+    Request request("GetModuleHandleA", {Arg(RequestArg::kText, lpModuleName)});
     if (ShouldFail(kGetModuleHandleA))
-        return nullptr;
+        return request.Return<HMODULE>(RequestArg::kModule, nullptr);
     // Only the program itself is a module here.
-    return lpModuleName ? nullptr : ModuleHandle();
+    return request.Return<HMODULE>(RequestArg::kModule, lpModuleName ? nullptr : ModuleHandle());
 }
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
 {
+    Request request("RegisterClassA", {Arg(RequestArg::kClass, lpWndClass)});
     if (ShouldFail(kRegisterClassA))
-        return 0;
+        return request.Return<ATOM>(RequestArg::kAtom, 0);
     if (!lpWndClass || !lpWndClass->lpszClassName || !lpWndClass->lpfnWndProc)
-        return 0;
+        return request.Return<ATOM>(RequestArg::kAtom, 0);
     if (std::strlen(lpWndClass->lpszClassName) >= size_t(kMaxClassName))
-        return 0;
+        return request.Return<ATOM>(RequestArg::kAtom, 0);
     if (FindClass(lpWndClass->lpszClassName, lpWndClass->hInstance) >= 0)
-        return 0;
+        return request.Return<ATOM>(RequestArg::kAtom, 0);
     for (int slot = 0; slot < kMaxClasses; ++slot) {
         ClassRecord& windowClass = g_layer.classes[slot];
         if (windowClass.used)
@@ -263,51 +265,60 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
         windowClass.style = lpWndClass->style;
         windowClass.cursor = lpWndClass->hCursor;
         // Class atoms live in 0xC000..0xFFFF.
-        return ATOM(0xC000 + slot);
+        return request.Return<ATOM>(RequestArg::kAtom, ATOM(0xC000 + slot));
     }
-    return 0;
+    return request.Return<ATOM>(RequestArg::kAtom, 0);
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance)
 {
+    Request request("UnregisterClassA", {Arg(RequestArg::kResource, lpClassName), Arg(RequestArg::kModule, hInstance)});
     if (ShouldFail(kUnregisterClassA))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     int classSlot = FindClass(lpClassName, hInstance);
     if (classSlot < 0)
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     for (const WindowRecord& window : g_layer.windows) {
         if (window.used && window.classSlot == classSlot)
-            return FALSE;
+            return request.Return<BOOL>(RequestArg::kBool, FALSE);
     }
     g_layer.classes[classSlot].used = false;
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle)
 {
+    Request request("AdjustWindowRectEx", {Arg(RequestArg::kRect, lpRect), Arg(RequestArg::kHex, dwStyle),
+                                           Arg(RequestArg::kBool, bMenu), Arg(RequestArg::kHex, dwExStyle)});
     if (ShouldFail(kAdjustWindowRectEx) || !lpRect)
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     RECT insets = FrameInsets(dwStyle, dwExStyle, bMenu != FALSE);
     lpRect->left -= insets.left;
     lpRect->top -= insets.top;
     lpRect->right += insets.right;
     lpRect->bottom += insets.bottom;
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
+    Request request("CreateWindowExA",
+                    {Arg(RequestArg::kHex, dwExStyle), Arg(RequestArg::kResource, lpClassName),
+                     Arg(RequestArg::kText, lpWindowName), Arg(RequestArg::kHex, dwStyle), Arg(RequestArg::kInt, X),
+                     Arg(RequestArg::kInt, Y), Arg(RequestArg::kInt, nWidth), Arg(RequestArg::kInt, nHeight),
+                     Arg(RequestArg::kWindow, hWndParent), Arg(RequestArg::kMenu, hMenu),
+                     Arg(RequestArg::kModule, hInstance), Arg(RequestArg::kPointer, lpParam)});
     if (ShouldFail(kCreateWindowExA))
-        return nullptr;
+        return request.Return<HWND>(RequestArg::kWindow, nullptr);
     int classSlot = FindClass(lpClassName, hInstance);
     if (classSlot < 0 || !EnsureVideo())
-        return nullptr;
+        return request.Return<HWND>(RequestArg::kWindow, nullptr);
     int slot = 0;
     while (slot < kMaxWindows && g_layer.windows[slot].used)
         ++slot;
     if (slot == kMaxWindows)
-        return nullptr;
+        return request.Return<HWND>(RequestArg::kWindow, nullptr);
 
     WindowRecord& window = g_layer.windows[slot];
     uint16_t generation = NextGeneration(window.generation);
@@ -352,13 +363,13 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     if (!CallProcedure(hWnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         if (WindowSlot(hWnd) >= 0)
             g_layer.windows[slot].used = false;
-        return nullptr;
+        return request.Return<HWND>(RequestArg::kWindow, nullptr);
     }
     if (WindowSlot(hWnd) < 0)
-        return nullptr;
+        return request.Return<HWND>(RequestArg::kWindow, nullptr);
     if (CallProcedure(hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(hWnd);
-        return nullptr;
+        return request.Return<HWND>(RequestArg::kWindow, nullptr);
     }
     // Popups and children hear their first size right away; an overlapped
     // window only when it is first shown (so no context exists yet for a popup).
@@ -366,19 +377,20 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         SendFirstSizeAndMove(hWnd);
     if (WindowSlot(hWnd) >= 0 && (dwStyle & WS_VISIBLE))
         ShowWindow(hWnd, SW_SHOW);
-    return WindowSlot(hWnd) >= 0 ? hWnd : nullptr;
+    return request.Return<HWND>(RequestArg::kWindow, WindowSlot(hWnd) >= 0 ? hWnd : nullptr);
 }
 
 BOOL WINAPI DestroyWindow(HWND hWnd)
 {
+    Request request("DestroyWindow", {Arg(RequestArg::kWindow, hWnd)});
     if (ShouldFail(kDestroyWindow))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     int slot = WindowSlot(hWnd);
     if (slot < 0)
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     // A procedure destroying its window again from WM_DESTROY: already under way.
     if (g_layer.windows[slot].destroying)
-        return TRUE;
+        return request.Return<BOOL>(RequestArg::kBool, TRUE);
     g_layer.windows[slot].destroying = true;
     Deactivate(hWnd);
     CallProcedure(hWnd, WM_DESTROY, 0, 0);
@@ -389,7 +401,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     DropPostedMessages(hWnd);
     g_layer.windows[slot].used = false;
     g_layer.windows[slot].destroying = false;
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 BOOL WINAPI IsWindow(HWND hWnd)
@@ -399,39 +411,41 @@ BOOL WINAPI IsWindow(HWND hWnd)
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
 {
+    Request request("GetClientRect", {Arg(RequestArg::kWindow, hWnd), Arg(RequestArg::kPointer, lpRect)});
     int slot = WindowSlot(hWnd);
     if (slot < 0 || !lpRect)
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     // A minimised window has no client area.
     const WindowRecord& window = g_layer.windows[slot];
     *lpRect = window.minimized ? RECT{0, 0, 0, 0} : RECT{0, 0, window.clientWidth, window.clientHeight};
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 {
+    Request request("ShowWindow", {Arg(RequestArg::kWindow, hWnd), Arg(RequestArg::kShowCommand, nCmdShow)});
     int slot = WindowSlot(hWnd);
     if (slot < 0)
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     bool wasVisible = g_layer.windows[slot].visible;
     if (nCmdShow == SW_HIDE) {
         if (!wasVisible)
-            return FALSE;
+            return request.Return<BOOL>(RequestArg::kBool, FALSE);
         g_layer.windows[slot].visible = false;
         if (g_layer.windows[slot].native)
             NativeShowWindow(slot, false);
         CallProcedure(hWnd, WM_SHOWWINDOW, FALSE, 0);
-        return TRUE;
+        return request.Return<BOOL>(RequestArg::kBool, TRUE);
     }
     // Every other command shows the window as it is.
     if (wasVisible)
-        return TRUE;
+        return request.Return<BOOL>(RequestArg::kBool, TRUE);
     if (!g_layer.windows[slot].native) {
         if (!EnsureVideo())
-            return FALSE;
+            return request.Return<BOOL>(RequestArg::kBool, FALSE);
         if (!CreateNativeWindow(slot, nullptr)) {
             std::fprintf(stderr, "umbracast: ShowWindow: %s\n", NativeError());
-            return FALSE;
+            return request.Return<BOOL>(RequestArg::kBool, FALSE);
         }
     }
     g_layer.windows[slot].visible = true;
@@ -440,7 +454,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     if (WindowSlot(hWnd) >= 0)
         Activate(hWnd);
     SendFirstSizeAndMove(hWnd);
-    return FALSE;
+    return request.Return<BOOL>(RequestArg::kBool, FALSE);
 }
 
 BOOL WINAPI IsWindowVisible(HWND hWnd)
@@ -488,30 +502,32 @@ ULONG_PTR WINAPI GetClassLongPtrA(HWND hWnd, int nIndex)
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd)
 {
+    Request request("SetForegroundWindow", {Arg(RequestArg::kWindow, hWnd)});
     if (ShouldFail(kSetForegroundWindow))
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     int slot = WindowSlot(hWnd);
     if (slot < 0)
-        return FALSE;
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
     if (g_layer.windows[slot].visible && g_layer.windows[slot].native)
         NativeRaiseWindow(slot);
     Activate(hWnd);
-    return TRUE;
+    return request.Return<BOOL>(RequestArg::kBool, TRUE);
 }
 
 HWND WINAPI SetFocus(HWND hWnd)
 {
+    Request request("SetFocus", {Arg(RequestArg::kWindow, hWnd)});
     HWND previous = WindowSlot(g_layer.focus) >= 0 ? g_layer.focus : nullptr;
     if (hWnd && WindowSlot(hWnd) < 0)
-        return nullptr;
+        return request.Return<HWND>(RequestArg::kWindow, nullptr);
     if (hWnd == previous)
-        return previous;
+        return request.Return<HWND>(RequestArg::kWindow, previous);
     g_layer.focus = hWnd;
     if (previous)
         CallProcedure(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     if (hWnd)
         CallProcedure(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    return previous;
+    return request.Return<HWND>(RequestArg::kWindow, previous);
 }
 
 HWND WINAPI GetFocus(void)

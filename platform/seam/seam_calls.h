@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <type_traits>
 
 namespace seam {
 
@@ -89,5 +91,83 @@ inline bool TakeFailure(uint64_t& schedule)
     schedule >>= 1;
     return fail;
 }
+
+// One argument (or result) of a request the seam records, with the kind that
+// says how to write it: a number, a handle (named when written), the address
+// of a text or of a record whose members are written out.
+struct RequestArg {
+    enum Kind : uint8_t {
+        kInt,
+        kHex,
+        kBool,
+        kAtom,
+        kWindow,
+        kDC,
+        kContext,
+        kModule,
+        kIcon,
+        kCursor,
+        kMenu,
+        kBrush,
+        kProc,
+        kPointer,
+        kText,
+        kResource,
+        kShowCommand,
+        kBoxType,
+        kClass,
+        kMode,
+        kFormat,
+        kRect,
+    };
+    Kind kind;
+    uintptr_t value;
+};
+
+template <typename T>
+uintptr_t RequestBits(T value)
+{
+    if constexpr (std::is_null_pointer<T>::value)
+        return 0;
+    else if constexpr (std::is_pointer<T>::value)
+        return reinterpret_cast<uintptr_t>(value);
+    else
+        return static_cast<uintptr_t>(value);
+}
+
+template <typename T>
+RequestArg Arg(RequestArg::Kind kind, T value)
+{
+    return RequestArg{kind, RequestBits(value)};
+}
+
+// Notes one call of a Win32 function for the recording, made first thing in
+// the function (no-op without a note function); the function returns its
+// result through Return, which notes it on the call's own line (calls made in
+// between, by a window procedure, have lines of their own).
+class RequestScope {
+public:
+    typedef int (*NoteCall)(const char* call, const RequestArg* args, int count);
+    typedef void (*NoteReturn)(int line, RequestArg result);
+
+    RequestScope(NoteCall note, NoteReturn noteReturn, const char* call, std::initializer_list<RequestArg> args)
+        : m_noteReturn(note ? noteReturn : nullptr), m_line(note ? note(call, args.begin(), int(args.size())) : -1)
+    {
+    }
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
+
+    template <typename T>
+    T Return(RequestArg::Kind kind, T result)
+    {
+        if (m_noteReturn)
+            m_noteReturn(m_line, RequestArg{kind, RequestBits(result)});
+        return result;
+    }
+
+private:
+    NoteReturn m_noteReturn;
+    int m_line;
+};
 
 } // namespace seam

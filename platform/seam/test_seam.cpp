@@ -4,6 +4,7 @@
 // what is alive. A library of its own (platform_test_seam) that tests and
 // tools link, never installed.
 #include "layer.h"
+#include "requests.h"
 #include "test_seam.h"
 
 #include <cstdio>
@@ -47,8 +48,23 @@ void SeamSetBeforeSwap(SeamBeforeSwap hook)
     g_layer.beforeSwap = g_beforeSwap ? RunBeforeSwap : nullptr;
 }
 
+void SeamStartRecording()
+{
+    seam::StartRecordingRequests();
+    g_layer.noteRequest = seam::NoteRequest;
+    g_layer.noteResult = seam::NoteResult;
+}
+
+std::vector<std::string> SeamStopRecording(const std::vector<SeamName>& names)
+{
+    g_layer.noteRequest = nullptr;
+    g_layer.noteResult = nullptr;
+    return seam::StopRecordingRequests(names);
+}
+
 void SeamReset()
 {
+    SeamStopRecording();
     DestroyEverything();
     if (g_layer.videoReady) {
         // Events of windows that are gone must not reach the next test.

@@ -8,6 +8,8 @@
 #include "win32.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // Make the n-th next call (n = 1: the very next) of the named layer function
 // return its documented failure value, e.g. SeamFailCall("GetDC", 1).
@@ -30,6 +32,29 @@ void SeamSetBeforeSwap(SeamBeforeSwap hook);
 // queue, clears the quit flag, failures, responder and hook; the display
 // connection (SDL, the page) stays.
 void SeamReset();
+
+// Records what the program asks of the platform: from SeamStartRecording on,
+// each call of GetModuleHandleA, LoadIconA, LoadCursorA, RegisterClassA,
+// UnregisterClassA, ChangeDisplaySettingsA, MessageBoxA, ShowCursor,
+// AdjustWindowRectEx, CreateWindowExA, GetDC, ReleaseDC, ChoosePixelFormat,
+// SetPixelFormat, wglCreateContext, wglMakeCurrent, wglDeleteContext,
+// wglGetProcAddress, ShowWindow, SetForegroundWindow, SetFocus, GetClientRect,
+// DestroyWindow and SwapBuffers made from outside the platform (by the program
+// or its window procedures, not by the platform itself) becomes one line: the
+// call with its arguments as the platform received them, then its result,
+// e.g. "ShowWindow(window1, SW_SHOW) -> FALSE". Records are written as their
+// members that are not zero ({dmSize=148 dmFields=0x1c0000 ...}; any other
+// byte that is not zero as +offset=value), texts quoted, resource ids as
+// numbers. Handles and procedures get the names given to SeamStopRecording,
+// the others their kind and the order they first appear in: window1, dc1,
+// context1, module1, icon1, cursor1, proc1. A real message box is never shown
+// either way; SeamReset ends a recording.
+struct SeamName {
+    const void* value;
+    std::string name;
+};
+void SeamStartRecording();
+std::vector<std::string> SeamStopRecording(const std::vector<SeamName>& names = {});
 
 struct SeamLiveObjects {
     int windows;

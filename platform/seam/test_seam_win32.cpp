@@ -8,6 +8,7 @@
 // program goes through the wrappers, tests included, which is what they want.
 // Calls made inside the system DLLs (DefWindowProcA destroying a window) are
 // not seen; counts therefore ask the system (IsWindow) what is still alive.
+#include "requests.h"
 #include "seam_calls.h"
 #include "test_seam.h"
 
@@ -68,6 +69,12 @@ bool IsAtom(const char* name)
     return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
 }
 
+// The wrappers note each call while a test records what the program asks for.
+RequestScope Noted(const char* call, std::initializer_list<RequestArg> args)
+{
+    return RequestScope(RecordingRequests() ? NoteRequest : nullptr, NoteResult, call, args);
+}
+
 // The real functions, as the system DLLs export them.
 struct Real {
     decltype(&::GetModuleHandleA) GetModuleHandleA;
@@ -90,6 +97,10 @@ struct Real {
     decltype(&::SwapBuffers) SwapBuffers;
     decltype(&::ChangeDisplaySettingsA) ChangeDisplaySettingsA;
     decltype(&::PostMessageA) PostMessageA;
+    decltype(&::ShowCursor) ShowCursor;
+    decltype(&::ShowWindow) ShowWindow;
+    decltype(&::SetFocus) SetFocus;
+    decltype(&::GetClientRect) GetClientRect;
     // Looked up, never called.
     decltype(&::MessageBoxA) MessageBoxA;
 };
@@ -97,25 +108,29 @@ Real g_real;
 
 HMODULE WINAPI SeamGetModuleHandleA(LPCSTR name)
 {
+    RequestScope request = Noted("GetModuleHandleA", {Arg(RequestArg::kText, name)});
     if (ShouldFail(kGetModuleHandleA))
-        return Failed<HMODULE>(nullptr, ERROR_MOD_NOT_FOUND);
-    return g_real.GetModuleHandleA(name);
+        return request.Return<HMODULE>(RequestArg::kModule, Failed<HMODULE>(nullptr, ERROR_MOD_NOT_FOUND));
+    return request.Return<HMODULE>(RequestArg::kModule, g_real.GetModuleHandleA(name));
 }
 
 ATOM WINAPI SeamRegisterClassA(const WNDCLASSA* wc)
 {
+    RequestScope request = Noted("RegisterClassA", {Arg(RequestArg::kClass, wc)});
     if (ShouldFail(kRegisterClassA))
-        return Failed<ATOM>(0, ERROR_NOT_ENOUGH_MEMORY);
+        return request.Return<ATOM>(RequestArg::kAtom, Failed<ATOM>(0, ERROR_NOT_ENOUGH_MEMORY));
     ATOM atom = g_real.RegisterClassA(wc);
     if (atom && wc && !IsAtom(wc->lpszClassName))
         g_classes.push_back({wc->lpszClassName, wc->hInstance});
-    return atom;
+    return request.Return<ATOM>(RequestArg::kAtom, atom);
 }
 
 BOOL WINAPI SeamUnregisterClassA(LPCSTR name, HINSTANCE instance)
 {
+    RequestScope request =
+        Noted("UnregisterClassA", {Arg(RequestArg::kResource, name), Arg(RequestArg::kModule, instance)});
     if (ShouldFail(kUnregisterClassA))
-        return Failed<BOOL>(FALSE, ERROR_CLASS_DOES_NOT_EXIST);
+        return request.Return<BOOL>(RequestArg::kBool, Failed<BOOL>(FALSE, ERROR_CLASS_DOES_NOT_EXIST));
     BOOL done = g_real.UnregisterClassA(name, instance);
     // Classes passed as atoms are not noted, so a noted name is always a string.
     if (done && !IsAtom(name)) {
@@ -123,61 +138,74 @@ BOOL WINAPI SeamUnregisterClassA(LPCSTR name, HINSTANCE instance)
             return made.instance == instance && _stricmp(made.name.c_str(), name) == 0;
         });
     }
-    return done;
+    return request.Return<BOOL>(RequestArg::kBool, done);
 }
 
 HICON WINAPI SeamLoadIconA(HINSTANCE instance, LPCSTR name)
 {
+    RequestScope request = Noted("LoadIconA", {Arg(RequestArg::kModule, instance), Arg(RequestArg::kResource, name)});
     if (ShouldFail(kLoadIconA))
-        return Failed<HICON>(nullptr, ERROR_RESOURCE_NAME_NOT_FOUND);
-    return g_real.LoadIconA(instance, name);
+        return request.Return<HICON>(RequestArg::kIcon, Failed<HICON>(nullptr, ERROR_RESOURCE_NAME_NOT_FOUND));
+    return request.Return<HICON>(RequestArg::kIcon, g_real.LoadIconA(instance, name));
 }
 
 HCURSOR WINAPI SeamLoadCursorA(HINSTANCE instance, LPCSTR name)
 {
+    RequestScope request = Noted("LoadCursorA", {Arg(RequestArg::kModule, instance), Arg(RequestArg::kResource, name)});
     if (ShouldFail(kLoadCursorA))
-        return Failed<HCURSOR>(nullptr, ERROR_RESOURCE_NAME_NOT_FOUND);
-    return g_real.LoadCursorA(instance, name);
+        return request.Return<HCURSOR>(RequestArg::kCursor, Failed<HCURSOR>(nullptr, ERROR_RESOURCE_NAME_NOT_FOUND));
+    return request.Return<HCURSOR>(RequestArg::kCursor, g_real.LoadCursorA(instance, name));
 }
 
 BOOL WINAPI SeamAdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
 {
+    RequestScope request = Noted("AdjustWindowRectEx", {Arg(RequestArg::kRect, rect), Arg(RequestArg::kHex, style),
+                                                        Arg(RequestArg::kBool, menu), Arg(RequestArg::kHex, exStyle)});
     if (ShouldFail(kAdjustWindowRectEx))
-        return Failed<BOOL>(FALSE, ERROR_INVALID_PARAMETER);
-    return g_real.AdjustWindowRectEx(rect, style, menu, exStyle);
+        return request.Return<BOOL>(RequestArg::kBool, Failed<BOOL>(FALSE, ERROR_INVALID_PARAMETER));
+    return request.Return<BOOL>(RequestArg::kBool, g_real.AdjustWindowRectEx(rect, style, menu, exStyle));
 }
 
 HWND WINAPI SeamCreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
                                 int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
+    RequestScope request =
+        Noted("CreateWindowExA",
+              {Arg(RequestArg::kHex, exStyle), Arg(RequestArg::kResource, className), Arg(RequestArg::kText, title),
+               Arg(RequestArg::kHex, style), Arg(RequestArg::kInt, x), Arg(RequestArg::kInt, y),
+               Arg(RequestArg::kInt, width), Arg(RequestArg::kInt, height), Arg(RequestArg::kWindow, parent),
+               Arg(RequestArg::kMenu, menu), Arg(RequestArg::kModule, instance), Arg(RequestArg::kPointer, param)});
     if (ShouldFail(kCreateWindowExA))
-        return Failed<HWND>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
+        return request.Return<HWND>(RequestArg::kWindow, Failed<HWND>(nullptr, ERROR_NOT_ENOUGH_MEMORY));
     HWND hWnd =
         g_real.CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, menu, instance, param);
     if (hWnd)
         g_windows.push_back(hWnd);
-    return hWnd;
+    return request.Return<HWND>(RequestArg::kWindow, hWnd);
 }
 
 BOOL WINAPI SeamDestroyWindow(HWND hWnd)
 {
+    RequestScope request = Noted("DestroyWindow", {Arg(RequestArg::kWindow, hWnd)});
     if (ShouldFail(kDestroyWindow))
-        return Failed<BOOL>(FALSE, ERROR_INVALID_WINDOW_HANDLE);
-    return g_real.DestroyWindow(hWnd);
+        return request.Return<BOOL>(RequestArg::kBool, Failed<BOOL>(FALSE, ERROR_INVALID_WINDOW_HANDLE));
+    return request.Return<BOOL>(RequestArg::kBool, g_real.DestroyWindow(hWnd));
 }
 
 BOOL WINAPI SeamSetForegroundWindow(HWND hWnd)
 {
+    RequestScope request = Noted("SetForegroundWindow", {Arg(RequestArg::kWindow, hWnd)});
     // Documented to set no last error.
     if (ShouldFail(kSetForegroundWindow))
-        return FALSE;
-    return g_real.SetForegroundWindow(hWnd);
+        return request.Return<BOOL>(RequestArg::kBool, FALSE);
+    return request.Return<BOOL>(RequestArg::kBool, g_real.SetForegroundWindow(hWnd));
 }
 
 HDC WINAPI SeamGetDC(HWND hWnd)
 {
+    RequestScope request = Noted("GetDC", {Arg(RequestArg::kWindow, hWnd)});
     if (ShouldFail(kGetDC))
-        return nullptr;
+        return request.Return<HDC>(RequestArg::kDC, nullptr);
     HDC hDC = g_real.GetDC(hWnd);
     if (hDC && hWnd) {
         bool known = false;
@@ -186,95 +214,133 @@ HDC WINAPI SeamGetDC(HWND hWnd)
         if (!known)
             g_dcs.push_back({hWnd, hDC});
     }
-    return hDC;
+    return request.Return<HDC>(RequestArg::kDC, hDC);
 }
 
 int WINAPI SeamReleaseDC(HWND hWnd, HDC hDC)
 {
+    RequestScope request = Noted("ReleaseDC", {Arg(RequestArg::kWindow, hWnd), Arg(RequestArg::kDC, hDC)});
     if (ShouldFail(kReleaseDC))
-        return 0;
+        return request.Return<int>(RequestArg::kInt, 0);
     int released = g_real.ReleaseDC(hWnd, hDC);
     if (released)
         Forget(g_dcs, [&](const MadeDC& made) { return made.hWnd == hWnd && made.hDC == hDC; });
-    return released;
+    return request.Return<int>(RequestArg::kInt, released);
 }
 
 int WINAPI SeamChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* pfd)
 {
+    RequestScope request = Noted("ChoosePixelFormat", {Arg(RequestArg::kDC, hDC), Arg(RequestArg::kFormat, pfd)});
     if (ShouldFail(kChoosePixelFormat))
-        return Failed(0, ERROR_INVALID_PIXEL_FORMAT);
-    return g_real.ChoosePixelFormat(hDC, pfd);
+        return request.Return<int>(RequestArg::kInt, Failed(0, ERROR_INVALID_PIXEL_FORMAT));
+    return request.Return<int>(RequestArg::kInt, g_real.ChoosePixelFormat(hDC, pfd));
 }
 
 BOOL WINAPI SeamSetPixelFormat(HDC hDC, int format, const PIXELFORMATDESCRIPTOR* pfd)
 {
+    RequestScope request = Noted(
+        "SetPixelFormat", {Arg(RequestArg::kDC, hDC), Arg(RequestArg::kInt, format), Arg(RequestArg::kFormat, pfd)});
     if (ShouldFail(kSetPixelFormat))
-        return Failed<BOOL>(FALSE, ERROR_INVALID_PIXEL_FORMAT);
-    return g_real.SetPixelFormat(hDC, format, pfd);
+        return request.Return<BOOL>(RequestArg::kBool, Failed<BOOL>(FALSE, ERROR_INVALID_PIXEL_FORMAT));
+    return request.Return<BOOL>(RequestArg::kBool, g_real.SetPixelFormat(hDC, format, pfd));
 }
 
 HGLRC WINAPI SeamWglCreateContext(HDC hDC)
 {
+    RequestScope request = Noted("wglCreateContext", {Arg(RequestArg::kDC, hDC)});
     if (ShouldFail(kWglCreateContext))
-        return Failed<HGLRC>(nullptr, ERROR_INVALID_PIXEL_FORMAT);
+        return request.Return<HGLRC>(RequestArg::kContext, Failed<HGLRC>(nullptr, ERROR_INVALID_PIXEL_FORMAT));
     HGLRC hRC = g_real.wglCreateContext(hDC);
     if (hRC)
         g_contexts.push_back(hRC);
-    return hRC;
+    return request.Return<HGLRC>(RequestArg::kContext, hRC);
 }
 
 BOOL WINAPI SeamWglMakeCurrent(HDC hDC, HGLRC hRC)
 {
+    RequestScope request = Noted("wglMakeCurrent", {Arg(RequestArg::kDC, hDC), Arg(RequestArg::kContext, hRC)});
     if (ShouldFail(kWglMakeCurrent))
-        return Failed<BOOL>(FALSE, ERROR_INVALID_HANDLE);
-    return g_real.wglMakeCurrent(hDC, hRC);
+        return request.Return<BOOL>(RequestArg::kBool, Failed<BOOL>(FALSE, ERROR_INVALID_HANDLE));
+    return request.Return<BOOL>(RequestArg::kBool, g_real.wglMakeCurrent(hDC, hRC));
 }
 
 BOOL WINAPI SeamWglDeleteContext(HGLRC hRC)
 {
+    RequestScope request = Noted("wglDeleteContext", {Arg(RequestArg::kContext, hRC)});
     if (ShouldFail(kWglDeleteContext))
-        return Failed<BOOL>(FALSE, ERROR_INVALID_HANDLE);
+        return request.Return<BOOL>(RequestArg::kBool, Failed<BOOL>(FALSE, ERROR_INVALID_HANDLE));
     BOOL deleted = g_real.wglDeleteContext(hRC);
     if (deleted)
         Forget(g_contexts, [&](HGLRC made) { return made == hRC; });
-    return deleted;
+    return request.Return<BOOL>(RequestArg::kBool, deleted);
 }
 
 PROC WINAPI SeamWglGetProcAddress(LPCSTR name)
 {
+    RequestScope request = Noted("wglGetProcAddress", {Arg(RequestArg::kText, name)});
     if (ShouldFail(kWglGetProcAddress))
-        return Failed<PROC>(nullptr, ERROR_PROC_NOT_FOUND);
-    return g_real.wglGetProcAddress(name);
+        return request.Return<PROC>(RequestArg::kProc, Failed<PROC>(nullptr, ERROR_PROC_NOT_FOUND));
+    return request.Return<PROC>(RequestArg::kProc, g_real.wglGetProcAddress(name));
 }
 
 BOOL WINAPI SeamSwapBuffers(HDC hDC)
 {
+    RequestScope request = Noted("SwapBuffers", {Arg(RequestArg::kDC, hDC)});
     if (ShouldFail(kSwapBuffers))
-        return Failed<BOOL>(FALSE, ERROR_INVALID_HANDLE);
+        return request.Return<BOOL>(RequestArg::kBool, Failed<BOOL>(FALSE, ERROR_INVALID_HANDLE));
     // Only a swap of the window whose context is current shows a frame worth
     // reading; Win32 itself also presents with no context current.
     if (g_beforeSwap && hDC && wglGetCurrentDC() == hDC)
         g_beforeSwap(hDC);
-    return g_real.SwapBuffers(hDC);
+    return request.Return<BOOL>(RequestArg::kBool, g_real.SwapBuffers(hDC));
 }
 
 LONG WINAPI SeamChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags)
 {
+    RequestScope request =
+        Noted("ChangeDisplaySettingsA", {Arg(RequestArg::kMode, mode), Arg(RequestArg::kHex, flags)});
     // Reports through its return value only.
     if (ShouldFail(kChangeDisplaySettingsA))
-        return DISP_CHANGE_BADMODE;
-    return g_real.ChangeDisplaySettingsA(mode, flags);
+        return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_BADMODE);
+    return request.Return<LONG>(RequestArg::kInt, g_real.ChangeDisplaySettingsA(mode, flags));
 }
 
-int WINAPI SeamMessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
+int WINAPI SeamShowCursor(BOOL show)
 {
+    RequestScope request = Noted("ShowCursor", {Arg(RequestArg::kBool, show)});
+    return request.Return<int>(RequestArg::kInt, g_real.ShowCursor(show));
+}
+
+BOOL WINAPI SeamShowWindow(HWND hWnd, int command)
+{
+    RequestScope request =
+        Noted("ShowWindow", {Arg(RequestArg::kWindow, hWnd), Arg(RequestArg::kShowCommand, command)});
+    return request.Return<BOOL>(RequestArg::kBool, g_real.ShowWindow(hWnd, command));
+}
+
+HWND WINAPI SeamSetFocus(HWND hWnd)
+{
+    RequestScope request = Noted("SetFocus", {Arg(RequestArg::kWindow, hWnd)});
+    return request.Return<HWND>(RequestArg::kWindow, g_real.SetFocus(hWnd));
+}
+
+BOOL WINAPI SeamGetClientRect(HWND hWnd, LPRECT rect)
+{
+    RequestScope request = Noted("GetClientRect", {Arg(RequestArg::kWindow, hWnd), Arg(RequestArg::kPointer, rect)});
+    return request.Return<BOOL>(RequestArg::kBool, g_real.GetClientRect(hWnd, rect));
+}
+
+int WINAPI SeamMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    RequestScope request = Noted("MessageBoxA", {Arg(RequestArg::kWindow, owner), Arg(RequestArg::kText, text),
+                                                 Arg(RequestArg::kText, caption), Arg(RequestArg::kBoxType, type)});
     if (ShouldFail(kMessageBoxA))
-        return Failed(0, ERROR_NOT_ENOUGH_MEMORY);
+        return request.Return<int>(RequestArg::kInt, Failed(0, ERROR_NOT_ENOUGH_MEMORY));
     // A real box would wait for a click that never comes: a test program
     // never shows one.
     if (g_responder)
-        return g_responder(text ? text : "", caption ? caption : "Error", type);
-    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+        return request.Return<int>(RequestArg::kInt, g_responder(text ? text : "", caption ? caption : "Error", type));
+    return request.Return<int>(RequestArg::kInt, (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK);
 }
 
 BOOL WINAPI SeamPostMessageA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -324,6 +390,10 @@ bool PatchImports()
         MakeHook("user32.dll", "ChangeDisplaySettingsA", &g_real.ChangeDisplaySettingsA, SeamChangeDisplaySettingsA),
         MakeHook("user32.dll", "PostMessageA", &g_real.PostMessageA, SeamPostMessageA),
         MakeHook("user32.dll", "MessageBoxA", &g_real.MessageBoxA, SeamMessageBoxA),
+        MakeHook("user32.dll", "ShowCursor", &g_real.ShowCursor, SeamShowCursor),
+        MakeHook("user32.dll", "ShowWindow", &g_real.ShowWindow, SeamShowWindow),
+        MakeHook("user32.dll", "SetFocus", &g_real.SetFocus, SeamSetFocus),
+        MakeHook("user32.dll", "GetClientRect", &g_real.GetClientRect, SeamGetClientRect),
     };
     for (const Hook& hook : hooks) {
         HMODULE dll = LoadLibraryA(hook.dll);
@@ -371,6 +441,20 @@ const bool g_patched = [] {
     return true;
 }();
 
+// Whether the display runs in the mode of the system's settings.
+bool DisplayInItsOwnMode()
+{
+    DEVMODEA current, settings;
+    std::memset(&current, 0, sizeof current);
+    std::memset(&settings, 0, sizeof settings);
+    current.dmSize = settings.dmSize = sizeof(DEVMODEA);
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current) ||
+        !EnumDisplaySettingsA(nullptr, ENUM_REGISTRY_SETTINGS, &settings))
+        return false;
+    return current.dmPelsWidth == settings.dmPelsWidth && current.dmPelsHeight == settings.dmPelsHeight &&
+           current.dmBitsPerPel == settings.dmBitsPerPel;
+}
+
 bool Alive(HWND hWnd)
 {
     return IsWindow(hWnd) != FALSE;
@@ -393,8 +477,19 @@ void SeamSetBeforeSwap(SeamBeforeSwap hook)
     g_beforeSwap = std::move(hook);
 }
 
+void SeamStartRecording()
+{
+    StartRecordingRequests();
+}
+
+std::vector<std::string> SeamStopRecording(const std::vector<SeamName>& names)
+{
+    return StopRecordingRequests(names);
+}
+
 void SeamReset()
 {
+    SeamStopRecording();
     std::memset(g_failures, 0, sizeof g_failures);
     g_responder = nullptr;
     g_beforeSwap = nullptr;
@@ -425,8 +520,12 @@ void SeamReset()
         g_real.UnregisterClassA(made.name.c_str(), made.instance);
     g_classes.clear();
 
-    // A display mode or a hidden cursor left by a test ends with it.
-    g_real.ChangeDisplaySettingsA(nullptr, 0);
+    // A display mode or a hidden cursor left by a test ends with it. Only a
+    // mode that differs is ended: every change is announced to every window
+    // on the desktop (WM_DISPLAYCHANGE), and the announcement waits on the
+    // windows of other programs that are busy elsewhere.
+    if (!DisplayInItsOwnMode())
+        g_real.ChangeDisplaySettingsA(nullptr, 0);
     int cursor = ShowCursor(TRUE);
     while (cursor < 0)
         cursor = ShowCursor(TRUE);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the demo's page into build-web/ with Debian's emscripten and serves it
+# on 127.0.0.1 until interrupted (Ctrl+C), printing the address to open.
+# Installs what is missing from Debian's archive when run as root; otherwise it
+# names the one apt-get command. Environment: PORT (default 8080).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+
+# The web build makes the texture tool with the machine's own compiler.
+ensure_packages emscripten cmake make g++ python3
+
+port=${PORT:-8080}
+case $port in
+*[!0-9]* | '') echo "web.sh: PORT must be a number, got '$port'" >&2; exit 2 ;;
+esac
+
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-web -j "$(nproc)"
+
+# The page links to how the frame is drawn: that text and its pictures go beside it.
+mkdir -p build-web/bin/docs/technique
+cp docs/technique.md build-web/bin/docs/
+cp docs/technique/*.png build-web/bin/docs/technique/
+
+echo
+echo "The demo is served at http://127.0.0.1:$port/ (Ctrl+C ends it)."
+cd build-web/bin
+# Markdown shown as text and WebAssembly under its own type (streamed compile).
+exec python3 -c '
+import http.server, sys
+handler = http.server.SimpleHTTPRequestHandler
+handler.extensions_map.update({".md": "text/plain; charset=utf-8", ".wasm": "application/wasm"})
+http.server.test(HandlerClass=handler, port=int(sys.argv[1]), bind="127.0.0.1")
+' "$port"
