@@ -7,11 +7,13 @@
 // huge-page-backed buffers (scripts/bench.sh does both).
 #include "bitmap.h"
 #include "bmp_files.h"
+#include "paired.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -93,6 +95,58 @@ void RunFloor(benchmark::State& state, bool pass)
     ReportBytes(state);
 }
 
+// Seconds per load over a block of loads of about 4 MiB in all (one load for
+// the large files), or a negative time when a load fails.
+double LoadBlock(const std::string& path, std::size_t blockSize, bool floor)
+{
+    const int loads = static_cast<int>(std::max<std::size_t>(1, (std::size_t(4) << 20) / blockSize));
+    const double start = NowSeconds();
+    for (int i = 0; i < loads; ++i) {
+        unsigned char* pixels = nullptr;
+        if (floor) {
+            pixels = FloorLoadBitmap(path.c_str()).m_pixels;
+        } else {
+            BITMAPINFOHEADER header;
+            pixels = LoadBitmapFile(path.c_str(), &header);
+        }
+        if (!pixels)
+            return -1.0;
+        benchmark::DoNotOptimize(pixels);
+        std::free(pixels);
+    }
+    return (NowSeconds() - start) / loads;
+}
+
+// LoadBitmapFile with the given exchange against the floor, in pairs of blocks
+// back to back: the figure behind the targets, since a slow spell of this
+// shared machine falls on both halves of a pair.
+void PairWith(benchmark::State& state, BitmapExchange exchange)
+{
+    if (!UseBitmapExchange(exchange)) {
+        state.SkipWithError("this processor lacks the exchange");
+        return;
+    }
+    const int side = static_cast<int>(state.range(0));
+    const std::string path = PathFor(side);
+    const std::size_t blockSize = 3 * std::size_t(side) * std::size_t(side);
+    bool failed = false;
+    PairBlocks(
+        state,
+        [&] {
+            const double seconds = LoadBlock(path, blockSize, false);
+            failed = failed || seconds < 0;
+            return seconds;
+        },
+        [&] {
+            const double seconds = LoadBlock(path, blockSize, true);
+            failed = failed || seconds < 0;
+            return seconds;
+        });
+    UseBitmapExchange(BitmapExchange::Widest);
+    if (failed)
+        state.SkipWithError("a load failed");
+}
+
 void BM_StbiLoad(benchmark::State& state)
 {
     const std::string path = PathFor(static_cast<int>(state.range(0)));
@@ -134,6 +188,20 @@ void Register(const char* name, void (*run)(benchmark::State&), const int* sides
     benchmark->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
 
+// The exchange the reader picks on this processor, for the results table.
+const char* RunTimeChoice()
+{
+    const char* name = "portable";
+    if (UseBitmapExchange(BitmapExchange::Avx512Vbmi))
+        name = "AVX-512 VBMI";
+    else if (UseBitmapExchange(BitmapExchange::Avx2))
+        name = "AVX2";
+    else if (UseBitmapExchange(BitmapExchange::Ssse3))
+        name = "SSSE3";
+    UseBitmapExchange(BitmapExchange::Widest);
+    return name;
+}
+
 void RegisterAll()
 {
     const std::size_t all = sizeof kSides / sizeof kSides[0],
@@ -153,6 +221,23 @@ void RegisterAll()
     Register(
         "BM_FloorInPlacePass", [](benchmark::State& state) { RunFloor(state, true); }, kComparedSides, compared);
     Register("BM_StbiLoad", BM_StbiLoad, kComparedSides, compared);
+    // Fewer pairs for the large files, whose loads take tens of milliseconds.
+    for (int side : kSides) {
+        const int pairs = side >= 8192 ? 11 : side >= 4096 ? 21 : 101;
+        benchmark::RegisterBenchmark("BM_LoadPaired",
+                                     [](benchmark::State& state) { PairWith(state, BitmapExchange::Widest); })
+            ->Arg(side)
+            ->Iterations(pairs)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_LoadPairedAvx2",
+                                 [](benchmark::State& state) { PairWith(state, BitmapExchange::Avx2); })
+        ->Arg(256)
+        ->Arg(4096)
+        ->Iterations(41)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     Register("BM_SdlLoadBmpRgb24", BM_SdlLoadBmpRgb24, kComparedSides, compared);
 }
 
@@ -170,6 +255,7 @@ int main(int argc, char** argv)
         }
     }
     RegisterAll();
+    benchmark::AddCustomContext("exchange", RunTimeChoice());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

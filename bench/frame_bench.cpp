@@ -4,6 +4,7 @@
 #include "app.h"
 #include "gl_scenes.h"
 #include "glwindow.h"
+#include "paired.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -68,19 +69,6 @@ void BM_FrameEmpty(benchmark::State& state)
     ReportFrames(state, frames);
 }
 
-double NowSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Seconds per frame drawn over `passes` passes of one scene, its context made current first.
 double FrameBlock(bool (*use)(), bool (*pass)(), int passes)
 {
@@ -90,34 +78,6 @@ double FrameBlock(bool (*use)(), bool (*pass)(), int passes)
     for (int i = 0; i < passes; ++i)
         frames += pass() ? 1 : 0;
     return (NowSeconds() - start) / static_cast<double>(frames ? frames : 1);
-}
-
-// Ours against the baseline in short blocks taken back to back, the order swapped
-// every pair, so that a slow spell of this shared machine lands on both halves of
-// a pair. Each block gives seconds per operation; reports the median over the
-// pairs of baseline/ours (a speed ratio: above 1 means ours is faster) and of the
-// difference ours − baseline in ns.
-template <typename Ours, typename Baseline>
-void PairBlocks(benchmark::State& state, Ours ours, Baseline baseline)
-{
-    std::vector<double> ratios, differences;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double a = 0, b = 0;
-        if (oursFirst) {
-            a = ours();
-            b = baseline();
-        } else {
-            b = baseline();
-            a = ours();
-        }
-        ratios.push_back(b / a);
-        differences.push_back((a - b) * 1e9);
-        oursFirst = !oursFirst;
-    }
-    state.counters["ratio"] = Median(ratios);
-    state.counters["ours_minus_baseline_ns"] = Median(differences);
-    state.counters["pairs"] = static_cast<double>(ratios.size());
 }
 
 // a/b: FPS of the demo's loop pass over FPS of the SDL2 baseline's.

@@ -106,32 +106,96 @@ def rows_alloc(med):
     ]
 
 
-def rows_bmp(med):
+SIDES = (64, 256, 1024, 4096, 8192)
+COMPARED = (256, 4096)
+
+
+def optional_ns(med, name):
+    """The time of a benchmark that a processor without its instructions skips."""
+    entry = med.get(name)
+    if entry is None or "error" in entry:
+        return None
+    return time_ns(med, name)
+
+
+def size_text(side):
+    size = 3 * side * side
+    return f"{size / 2**20:.0f} MiB" if size >= 2**20 else f"{size / 2**10:.0f} KiB"
+
+
+def bmp_targets(exchange):
+    """Targets as ratios to the floor: (side, which) -> limit. At 256² the block
+    stays in the caches and the exchange is bound by the width of its
+    instructions; at 4096² (48 MiB) reading in stages leaves only memory."""
+    targets = {(256, "avx2"): 1.5, (4096, "ours"): 1.1}
+    targets[(256, "ours")] = 1.3 if exchange == "AVX-512 VBMI" else 1.5
+    return targets
+
+
+def paired_ratio(med, name):
+    """Ours over the floor from the paired blocks (the benchmark reports the
+    median of floor/ours, whose inverse is the median of ours/floor)."""
+    entry = med.get(name)
+    if entry is None or "error" in entry:
+        return None
+    return 1 / float(entry["ratio"])
+
+
+def ratio_row(label, ours, floor, target, paired=None):
+    """A row of ours against the floor; with a paired ratio that one is the
+    figure the target is held to, the ratio of the medians beside it."""
+    if ours is None:
+        return (label, "not measured: this processor lacks it", "—", "—", "—", "—")
+    ratio = ours / floor
+    text = f"{paired:.2f}× paired ({ratio:.2f}× from the medians)" if paired else f"{ratio:.2f}×"
+    held = paired if paired else ratio
+    return (label, f"{ours / 1e6:.3f}", f"{floor / 1e6:.3f} (floor)", text,
+            f"≤ {target}×" if target else "—", verdict(held <= target) if target else "—")
+
+
+def rows_bmp(med, exchange):
     rows = []
-    # At 256 x 256 the block stays in the caches and the in-place pass is a
-    # third of the floor; at 4096 x 4096 both are bound by memory.
-    targets = {4096: 1.25, 256: 1.3}
-    for side in (4096, 256):
+    targets = bmp_targets(exchange)
+    for side in SIDES:
+        size = f"{side}×{side} ({size_text(side)})"
+        floor = time_ns(med, f"BM_Floor/{side}")
+        rows.append(ratio_row(f"LoadBitmapFile {size}, run-time choice ({exchange}), ms",
+                              time_ns(med, f"BM_LoadBitmapFile/{side}"), floor, targets.get((side, "ours")),
+                              paired_ratio(med, f"BM_LoadPaired/{side}")))
+        if exchange != "AVX2":
+            rows.append(ratio_row(f"LoadBitmapFile {size}, AVX2 exchange, ms",
+                                  optional_ns(med, f"BM_LoadBitmapFileAvx2/{side}"), floor,
+                                  targets.get((side, "avx2")), paired_ratio(med, f"BM_LoadPairedAvx2/{side}")))
+    for side in COMPARED:
+        size = f"{side}×{side}"
         ours = time_ns(med, f"BM_LoadBitmapFile/{side}")
-        portable = time_ns(med, f"BM_LoadBitmapFilePortable/{side}")
         floor = time_ns(med, f"BM_Floor/{side}")
         bound = time_ns(med, f"BM_FloorInPlacePass/{side}")
         stbi = time_ns(med, f"BM_StbiLoad/{side}")
         sdl = time_ns(med, f"BM_SdlLoadBmpRgb24/{side}")
-        size = f"{side}×{side}"
-        target = targets[side]
         rows += [
-            (f"LoadBitmapFile {size}, ms", f"{ours / 1e6:.3f}", f"{floor / 1e6:.3f} (floor: one read, no swap)",
-             f"{ours / floor:.2f}×", f"≤ {target}×", verdict(ours / floor <= target)),
-            (f"LoadBitmapFile {size} against the floor plus one in-place pass, ms", f"{ours / 1e6:.3f}",
-             f"{bound / 1e6:.3f} (floor, then every byte inverted in place)", f"{ours / bound:.2f}×", "—", "—"),
-            (f"LoadBitmapFile {size}, portable exchange (no byte shuffle), ms", f"{portable / 1e6:.3f}",
-             f"{floor / 1e6:.3f} (floor)", f"{portable / floor:.2f}×", "—", "—"),
+            ratio_row(f"LoadBitmapFile {size}, SSSE3 exchange, ms", optional_ns(med, f"BM_LoadBitmapFileSsse3/{side}"),
+                      floor, None),
+            ratio_row(f"LoadBitmapFile {size}, portable exchange, ms",
+                      time_ns(med, f"BM_LoadBitmapFilePortable/{side}"), floor, None),
+            (f"Floor {size} plus one plain in-place pass (every byte inverted, 16-byte operations), ms",
+             f"{bound / 1e6:.3f}", f"{floor / 1e6:.3f} (floor)", f"{bound / floor:.2f}×", "—", "—"),
             (f"LoadBitmapFile {size} against stbi_load, ms", f"{ours / 1e6:.3f}", f"{stbi / 1e6:.3f} (stbi_load)",
              f"{stbi / ours:.2f}× faster", "≥ 3×", verdict(stbi / ours >= 3)),
             (f"LoadBitmapFile {size} against SDL_LoadBMP + RGB24, ms", f"{ours / 1e6:.3f}",
              f"{sdl / 1e6:.3f} (SDL)", f"{sdl / ours:.2f}× faster", "≥ 1.8×", verdict(sdl / ours >= 1.8)),
         ]
+    return rows
+
+
+def rows_bmp_hugepages(med, exchange):
+    floor = time_ns(med, "BM_Floor/4096")
+    rows = [ratio_row(f"LoadBitmapFile 4096×4096 (48 MiB), huge pages, run-time choice ({exchange}), ms",
+                      time_ns(med, "BM_LoadBitmapFile/4096"), floor, 1.15, paired_ratio(med, "BM_LoadPaired/4096"))]
+    if exchange != "AVX2":
+        rows.append(ratio_row("LoadBitmapFile 4096×4096 (48 MiB), huge pages, AVX2 exchange, ms",
+                              optional_ns(med, "BM_LoadBitmapFileAvx2/4096"), floor, None,
+                              paired_ratio(med, "BM_LoadPairedAvx2/4096")))
     return rows
 
 
@@ -164,6 +228,22 @@ def machine(context):
     return cpu, os.cpu_count(), commit
 
 
+def instruction_sets():
+    """Which of the reader's exchanges the processor of this run has."""
+    flags = set()
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("flags"):
+                    flags = set(line.split(":", 1)[1].split())
+                    break
+    except OSError:
+        pass
+    have = [name for flag, name in (("avx512vbmi", "AVX-512 VBMI"), ("avx2", "AVX2"), ("ssse3", "SSSE3"))
+            if flag in flags]
+    return "has " + ", ".join(have) if have else "none of AVX-512 VBMI, AVX2, SSSE3"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", required=True, help="folder with the JSON files that scripts/bench.sh writes")
@@ -173,20 +253,23 @@ def main():
 
     rows, problems, scenes = [], [], ""
     sections = (("frame", rows_frame), ("frame_single_thread", rows_frame_single), ("alloc", rows_alloc),
-                ("bmp", rows_bmp), ("startup", rows_startup))
+                ("bmp", rows_bmp), ("bmp_hugepages", rows_bmp_hugepages), ("startup", rows_startup))
+    exchange = ""
     for name, make in sections:
         path = os.path.join(args.results, name + ".json")
         try:
             context, med = load(path)
-            rows += make(med)
+            exchange = exchange or context.get("exchange", "")
+            rows += make(med, exchange or "?") if name.startswith("bmp") else make(med)
             scenes = scenes or context.get("scenes", "")
         except (OSError, KeyError, ValueError) as error:
             problems.append(f"{name}: {error}")
 
     cpu, cores, commit = machine({})
+    isa = instruction_sets()
     now = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
     lines = [
-        f"Last run: {now}, commit {commit}, {cores} cores ({cpu}), medians of {args.repetitions} repetitions.",
+        f"Last run: {now}, commit {commit}, {cores} cores ({cpu}; {isa}), medians of {args.repetitions} repetitions.",
         "",
     ]
     if scenes:

@@ -47,6 +47,10 @@ LP_NUM_THREADS=0 run frame_single_thread frame_bench --benchmark_filter=FramePai
 run alloc alloc_bench --benchmark_repetitions=3 2>"$results/alloc_callers.txt" ||
     { cat "$results/alloc_callers.txt" >&2; exit 1; }
 run bmp bmp_bench --benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
+# The 48 MiB block again with malloc backing large blocks by huge pages: far
+# fewer page faults for the floor and the reader alike.
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 run bmp_hugepages bmp_bench --benchmark_enable_random_interleaving=true \
+    --benchmark_min_time="$min_time" --benchmark_filter='^BM_(LoadBitmapFile|LoadBitmapFileAvx2|Floor|LoadPaired|LoadPairedAvx2)/4096/'
 run startup startup_bench --benchmark_enable_random_interleaving=true
 
 cd "$root"

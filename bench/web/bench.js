@@ -232,7 +232,8 @@ async function Main()
         const when = new Date().toISOString().slice(0, 16).replace('T', ' ');
         WriteReadme(options.readme, result, options,
                     `Last run: ${when} UTC, ${process.env.BENCH_COMMIT || 'working tree'}, ${cpus.length} cores ` +
-                        `(${cpus[0].model.trim()}), headless ${result.browser} with SwiftShader WebGL; ` +
+                        `(${cpus[0].model.trim()}), load average ${require('os').loadavg()[0].toFixed(1)} at the end, ` +
+                        `headless ${result.browser} with SwiftShader WebGL; ` +
                         `${options.loads} loads, each frame rate over ${options.seconds} s.`);
     }
 }

@@ -23,13 +23,14 @@ start_xvfb 1280x1024
 echo "== native demo frame rate (frame_bench, BM_FrameUmbracast)" >&2
 native=$root/build-bench/bench-web-native.json
 # The frame benchmark reads the textures from its working directory.
-(cd build-bench/bin && DISPLAY=$XVFB_DISPLAY ./frame_bench --benchmark_filter='^BM_FrameUmbracast$' \
+(cd build-bench/bin && DISPLAY=$XVFB_DISPLAY ./frame_bench --benchmark_filter='^BM_FrameUmbracast(/|$)' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json >"$native")
 stop_xvfbs
 native_fps=$(node -e '
 const runs = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).benchmarks;
-const median = runs.find((r) => r.aggregate_name === "median");
-console.log(median ? median.fps : "NaN");' "$native")
+const median = (runs || []).find((r) => r.aggregate_name === "median");
+if (!median) { console.error("frame_bench reported no median"); process.exit(1); }
+console.log(median.fps);' "$native")
 
 echo "== the page in headless Chromium" >&2
 BENCH_COMMIT="commit $(git rev-parse --short HEAD)" node bench/web/bench.js --site build-web/bin \

@@ -15,6 +15,16 @@ mergeInto(LibraryManager.library, {
     // the emulation's own state exists only once a context was made, so every
     // GL entry point the program imports is guarded: without a current
     // context it does nothing and returns 0.
+    // Calls one of the page's hooks, if it has it. A hook that throws must
+    // not end the program from inside a GL call: its error goes to the console.
+    CallPage: function(name, argument) {
+      if (!Module[name]) return;
+      try {
+        Module[name](argument);
+      } catch (e) {
+        err('umbracast: the page\'s ' + name + ' failed: ' + (e && e.stack || e));
+      }
+    },
     // Import names may be minified: the functions are known by their own names.
     GuardGL: function(imports) {
       Object.keys(imports).forEach(function(name) {
@@ -52,10 +62,11 @@ mergeInto(LibraryManager.library, {
     return pending ? 1 : 0;
   },
 
+  umbracast_web_show_line__deps: ['$UmbracastWeb'],
   umbracast_web_show_line: function(text) {
     var line = UTF8ToString(text);
     console.log(line);
-    if (Module['umbracastShowLine']) Module['umbracastShowLine'](line);
+    UmbracastWeb.CallPage('umbracastShowLine', line);
   },
 
   umbracast_web_set_title: function(title) {
@@ -98,9 +109,10 @@ mergeInto(LibraryManager.library, {
     return UmbracastWeb.current || !current ? 1 : 0;
   },
 
+  umbracast_web_before_swap__deps: ['$UmbracastWeb'],
   umbracast_web_before_swap: function(frame) {
     if (frame == 1) Module['umbracastFirstFrame'] = performance.now();
-    if (Module['umbracastBeforeSwap']) Module['umbracastBeforeSwap'](frame);
+    UmbracastWeb.CallPage('umbracastBeforeSwap', frame);
   },
 
   // Suspends the program until the browser's next animation frame: the
@@ -121,8 +133,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  umbracast_web_exit__deps: ['$UmbracastWeb'],
   umbracast_web_exit: function(code) {
-    if (Module['umbracastOnExit']) Module['umbracastOnExit'](code);
+    UmbracastWeb.CallPage('umbracastOnExit', code);
   },
 
   umbracast_web_screen_size: function(width, height) {

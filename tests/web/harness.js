@@ -3,7 +3,8 @@
 // the binding umbracastReport(JSON):
 //   {kind: 'frame', frame, rgba, stencil}  the frame `capture` read just before its
 //       swap: RGBA and stencil bytes (base64, rows from the bottom); the stencil is
-//       made visible by drawing once per value with a stencil test;
+//       made visible by drawing once per value with a stencil test, then the
+//       colour is drawn back, so the frame is presented as the program drew it;
 //   {kind: 'swap', frame}                   each frame up to `reportSwaps`;
 //   {kind: 'lines', text}, {kind: 'exit', code, text}  what the page shows: its
 //       lines for the user, and the exit code once the program has ended.
@@ -93,42 +94,55 @@
         });
     }
 
-    var g_stencilPass = null;
+    var g_passes = null;
 
-    function StencilPass(gl)
+    // The two full-screen passes of the harness: one colour, and a texture's
+    // texels one to one onto the pixels.
+    function Passes(gl)
     {
-        if (g_stencilPass)
-            return g_stencilPass;
-        function Shader(type, source)
+        if (g_passes)
+            return g_passes;
+        function Program(vertex, fragment)
         {
-            var shader = gl.createShader(type);
-            gl.shaderSource(shader, source);
-            gl.compileShader(shader);
-            return shader;
+            var program = gl.createProgram();
+            [[gl.VERTEX_SHADER, vertex], [gl.FRAGMENT_SHADER, fragment]].forEach(function (stage) {
+                var shader = gl.createShader(stage[0]);
+                gl.shaderSource(shader, stage[1]);
+                gl.compileShader(shader);
+                gl.attachShader(program, shader);
+            });
+            gl.bindAttribLocation(program, 0, 'p');
+            gl.linkProgram(program);
+            return program;
         }
-        var program = gl.createProgram();
-        gl.attachShader(program, Shader(gl.VERTEX_SHADER, 'attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }'));
-        gl.attachShader(program, Shader(gl.FRAGMENT_SHADER,
-                                        'precision mediump float; uniform vec4 c; void main() { gl_FragColor = c; }'));
-        gl.bindAttribLocation(program, 0, 'p');
-        gl.linkProgram(program);
+        var flat = Program('attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }',
+                           'precision mediump float; uniform vec4 c; void main() { gl_FragColor = c; }');
+        var copy = Program('attribute vec2 p; varying vec2 t; void main() { t = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }',
+                           'precision mediump float; uniform sampler2D s; varying vec2 t; ' +
+                               'void main() { gl_FragColor = texture2D(s, t); }');
         var buffer = gl.createBuffer();
         var saved = gl.getParameter(gl.ARRAY_BUFFER_BINDING);
         gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
         gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
         gl.bindBuffer(gl.ARRAY_BUFFER, saved);
-        g_stencilPass = { program: program, buffer: buffer, colour: gl.getUniformLocation(program, 'c') };
-        return g_stencilPass;
+        g_passes = {
+            flat: flat, colour: gl.getUniformLocation(flat, 'c'),
+            copy: copy, sampler: gl.getUniformLocation(copy, 's'),
+            buffer: buffer, texture: gl.createTexture(),
+        };
+        return g_passes;
     }
 
-    // Stencil values 0 to 254 as the red channel of a full-screen pass per value;
-    // 255 stands for 255 and above. Draws over the frame's colour.
-    function ReadStencil(gl, width, height, values)
+    // Reads the stencil values 0 to `values` - 1 as the red channel of a
+    // full-screen pass per value (255 for any other value), then draws `rgba`,
+    // the frame's colour read before, back in place: the frame is presented
+    // as it was drawn, and the WebGL state is as it was.
+    function ReadStencil(gl, width, height, values, rgba)
     {
-        var pass = StencilPass(gl);
+        var passes = Passes(gl);
         var saved = SaveState(gl);
-        gl.useProgram(pass.program);
-        gl.bindBuffer(gl.ARRAY_BUFFER, pass.buffer);
+        gl.useProgram(passes.flat);
+        gl.bindBuffer(gl.ARRAY_BUFFER, passes.buffer);
         gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
         gl.enableVertexAttribArray(0);
         gl.viewport(0, 0, width, height);
@@ -142,15 +156,36 @@
         gl.stencilOp(gl.KEEP, gl.KEEP, gl.KEEP);
         for (var v = 0; v < values; ++v) {
             gl.stencilFunc(gl.EQUAL, v, 0xFF);
-            gl.uniform4f(pass.colour, v / 255, 0, 0, 1);
+            gl.uniform4f(passes.colour, v / 255, 0, 0, 1);
             gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
         }
-        var rgba = new Uint8Array(width * height * 4);
-        gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
-        RestoreState(gl, saved);
+        var shown = new Uint8Array(width * height * 4);
+        gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, shown);
         var stencil = new Uint8Array(width * height);
         for (var i = 0; i < stencil.length; ++i)
-            stencil[i] = rgba[i * 4];
+            stencil[i] = shown[i * 4];
+
+        gl.disable(gl.STENCIL_TEST);
+        var unit = gl.getParameter(gl.ACTIVE_TEXTURE);
+        gl.activeTexture(gl.TEXTURE0);
+        var texture = gl.getParameter(gl.TEXTURE_BINDING_2D);
+        var unpack = [gl.UNPACK_ALIGNMENT, gl.UNPACK_FLIP_Y_WEBGL, gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL].map(function (name) {
+            return [name, gl.getParameter(name)];
+        });
+        gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
+        gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
+        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+        gl.bindTexture(gl.TEXTURE_2D, passes.texture);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+        [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST], [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE],
+         [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]].forEach(function (p) { gl.texParameteri(gl.TEXTURE_2D, p[0], p[1]); });
+        gl.useProgram(passes.copy);
+        gl.uniform1i(passes.sampler, 0);
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        gl.bindTexture(gl.TEXTURE_2D, texture);
+        unpack.forEach(function (p) { gl.pixelStorei(p[0], p[1]); });
+        gl.activeTexture(unit);
+        RestoreState(gl, saved);
         return stencil;
     }
 
@@ -168,7 +203,7 @@
         var width = gl.drawingBufferWidth, height = gl.drawingBufferHeight;
         var rgba = new Uint8Array(width * height * 4);
         gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
-        var stencil = ReadStencil(gl, width, height, 8);
+        var stencil = ReadStencil(gl, width, height, 8, rgba);
         Report({
             kind: 'frame', frame: frame, width: width, height: height,
             stencilBits: gl.getParameter(gl.STENCIL_BITS), rgba: Base64(rgba), stencil: Base64(stencil),

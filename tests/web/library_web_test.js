@@ -50,6 +50,10 @@ mergeInto(LibraryManager.library, {
       Module['umbracastTestSwaps'].push({ frame: frame, green: pixel[1], requests: Module['umbracastTestFrameRequests'] });
     };
   },
+  // A page whose swap hook throws.
+  web_test_throwing_swap_hook: function() {
+    Module['umbracastBeforeSwap'] = function() { throw new Error('a faulty page hook'); };
+  },
   web_test_unwatch_swaps: function() {
     delete Module['umbracastBeforeSwap'];
   },

@@ -21,7 +21,7 @@ const kCapture = 60;
 // Colour against the native frame: the share of pixels within 2 and within 6
 // levels. The aim is 99 % and 99.9 %, which the frames with a texture left out
 // reach. With both textures, SwiftShader and Mesa's llvmpipe part where the
-// marble and the cube's faces are minified without mipmaps (about three texels
+// marble and the cube's faces are minified without mipmaps (two to three texels
 // a pixel on the cube): a sampling position a fraction of a texel apart lands
 // on another texel there, and the frame stands at 98.95 % and 99.84 %. Its
 // floors sit just under that, so any real fault (a shadow 10 % darker already
@@ -187,7 +187,7 @@ async function TestMissingTextures(browser, options)
 // No WebGL: one line that says so, the loop's failure code, no frame, nothing thrown.
 async function TestNoWebgl(browser, options)
 {
-    const name = 'without WebGL: one line saying so, exit code 1, nothing thrown';
+    const name = 'without WebGL: one line saying so instead of a blank canvas, exit code 1, nothing thrown';
     await WithPage(browser, options, name, { reportSwaps: 1 }, async (page) => {
         // The end, or a frame drawn after all, whichever comes first.
         const ended = page.WaitFor('the program\'s end', (method, params) => {
@@ -202,11 +202,13 @@ async function TestNoWebgl(browser, options)
         const lines = await page.Evaluate('document.getElementById("lines").textContent');
         const shown = lines.split('\n').filter((l) => l.trim());
         const swapped = page.reports.some((r) => r.kind === 'swap');
+        const blankCanvas = !(await page.Evaluate('document.getElementById("canvas").hidden'));
         Report(name, [
             ...(code === 1 ? [] : [`exit code ${code}`]),
             ...(shown.length === 1 ? [] : [`${shown.length} lines shown: ${JSON.stringify(lines)}`]),
             ...(/WebGL/.test(lines) ? [] : [`the line does not name WebGL: ${JSON.stringify(lines)}`]),
             ...(swapped ? ['a frame was swapped'] : []),
+            ...(blankCanvas ? ['the blank canvas is still shown'] : []),
             ...NoExceptions(page),
         ], JSON.stringify(shown[0] || ''));
     });

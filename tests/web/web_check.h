@@ -85,6 +85,7 @@ int web_test_title_is(const char* text);
 void web_test_canvas_size(int* width, int* height);
 void web_test_request_close(void);
 void web_test_watch_swaps(void);
+void web_test_throwing_swap_hook(void);
 void web_test_unwatch_swaps(void);
 int web_test_swap_count(void);
 int web_test_swaps_ascend(void);

@@ -102,6 +102,9 @@ void SwapPresentsEachFrame(GLContextWindow& window)
     Check("the loop of peeks and frames waits once a frame", oneFrameApart != 0);
     Check("the page's hook reads the frame about to be presented", green != 0);
     Check("the first frame's time is recorded", web_test_first_frame_recorded() != 0);
+    web_test_throwing_swap_hook();
+    window.Swap();
+    Check("a page hook that throws leaves the program running", glGetError() == GL_NO_ERROR);
     web_test_unwatch_swaps();
 }
 
