@@ -27,7 +27,14 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # CTest runs the cross-built test programs under Wine (and lists their cases
 # through it); scripts/ci-windows.sh provides the prefix and the X servers.
+# Wine maps its shared user data at a fixed address as each program starts;
+# with the address space laid out at random, something else now and then
+# already sits there ("failed to map the shared user data", and the program
+# ends at once with no output). setarch -R starts them with one fixed layout.
 find_program(UMBRACAST_WINE wine)
-if(UMBRACAST_WINE)
+find_program(UMBRACAST_SETARCH setarch)
+if(UMBRACAST_WINE AND UMBRACAST_SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${UMBRACAST_SETARCH} x86_64 -R ${UMBRACAST_WINE})
+elseif(UMBRACAST_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${UMBRACAST_WINE})
 endif()

@@ -136,13 +136,14 @@ cp -a "$work/prefix" "$work/prefix640"
 # The desktop keeper (tests/platform/desktop_keeper.cpp) then holds each
 # desktop open for the whole run: Wine would close it between programs and
 # the next program would start the desktop's process with its output pipe.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's own errors stay on: a program Wine cannot start says why.
+export WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
 keepers=()
 for prefix in prefix:"$display" prefix640:"$display640"; do
     WINEPREFIX=$work/${prefix%%:*} wineserver -p
-    WINEPREFIX=$work/${prefix%%:*} DISPLAY=${prefix#*:} timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1
+    WINEPREFIX=$work/${prefix%%:*} DISPLAY=${prefix#*:} timeout 60 setarch x86_64 -R wine cmd /c exit </dev/null >/dev/null 2>&1
     ready=$work/${prefix%%:*}.keeper
-    WINEPREFIX=$work/${prefix%%:*} DISPLAY=${prefix#*:} wine build-mingw/bin/desktop_keeper.exe </dev/null >"$ready" 2>&1 &
+    WINEPREFIX=$work/${prefix%%:*} DISPLAY=${prefix#*:} setarch x86_64 -R wine build-mingw/bin/desktop_keeper.exe </dev/null >"$ready" 2>&1 &
     keepers+=($!)
     for _ in $(seq 1 300); do
         grep -q '^ready' "$ready" 2>/dev/null && break
