@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/deps.sh
 
-UMBRACAST_WEB_PACKAGES="emscripten chromium nodejs libstb-dev xvfb xauth"
+# libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run.
+UMBRACAST_WEB_PACKAGES="emscripten chromium nodejs libstb-dev xvfb xauth libegl-mesa0"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WEB_PACKAGES
 started=$(date +%s)
@@ -51,8 +52,13 @@ dump no-marble.bmp cubetexture.bmp
 dump no-cubetexture.bmp marble.bmp
 stop_xvfbs
 
-echo "-- browser tests (headless Chromium)"
+echo "-- browser tests (headless Chromium, its own software WebGL)"
 status=0
 node tests/web/run_tests.js --site build-web/bin --native "$out/native" --out "$out" || status=$?
+# The frames once more on Mesa's llvmpipe, which draws the native frame: there
+# they are held to the full aim, textured frame included.
+echo "-- the frames again (headless Chromium, WebGL over Mesa's llvmpipe)"
+node tests/web/run_tests.js --site build-web/bin --native "$out/native" --out "$out/llvmpipe" \
+    --renderer llvmpipe --only frame,missing || status=$?
 echo "ci-web.sh: $(($(date +%s) - started)) s"
 exit "$status"

@@ -10,8 +10,14 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-// The software WebGL that gives 8 stencil bits headless.
-const kWebglFlags = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+// Two software WebGLs that give 8 stencil bits headless: the browser's own
+// (SwiftShader), and Mesa's llvmpipe through EGL, which needs no display but is
+// on Chromium's block list. Without a usable EGL Chromium quietly falls back to
+// SwiftShader, so a caller checks the renderer it got.
+const kWebglFlags = {
+    swiftshader: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    llvmpipe: ['--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+};
 const kQuietFlags = [
     '--no-first-run', '--no-default-browser-check', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--disable-extensions', '--disable-default-apps', '--metrics-recording-only', '--mute-audio',
@@ -31,11 +37,15 @@ const kTypes = {
 const kOrigin = 'http://umbracast.localhost';
 
 class Browser {
-    // options.extraFlags: more command line flags; options.binary: the browser.
+    // options.extraFlags: more command line flags; options.binary: the browser;
+    // options.renderer: 'swiftshader' (the default) or 'llvmpipe'.
     static async Launch(options = {}) {
+        const webgl = kWebglFlags[options.renderer || 'swiftshader'];
+        if (!webgl)
+            throw new Error(`no WebGL renderer ${options.renderer} (swiftshader, llvmpipe)`);
         const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'umbracast-chromium-'));
         const args = [
-            '--headless=new', '--no-sandbox', ...kWebglFlags, ...kQuietFlags, `--user-data-dir=${profile}`,
+            '--headless=new', '--no-sandbox', ...webgl, ...kQuietFlags, `--user-data-dir=${profile}`,
             '--remote-debugging-pipe', ...(options.extraFlags || []), 'about:blank'
         ];
         const child = spawn(options.binary || 'chromium', args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });

@@ -4,12 +4,14 @@
 // request, and every test program built beside the demo. One line per case,
 // then "N passed, M failed"; the exit status is 1 when anything failed.
 //
-// usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...]
+// usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...] [--renderer NAME]
 //   --site    the web build's output (index.html, umbracast.js, ...)
 //   --native  the native 60th frames, as snapshot's raw buffers: frame.raw, and
 //             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
 //   --only    some of the groups: frame, missing, nowebgl, programs (default all)
+//   --renderer the browser's WebGL: swiftshader (its own, the default) or
+//             llvmpipe (Mesa's, as the native frame is drawn)
 'use strict';
 
 const fs = require('fs');
@@ -19,15 +21,18 @@ const frames = require('./frames');
 
 const kCapture = 60;
 // Colour against the native frame: the share of pixels within 2 and within 6
-// levels. The aim is 99 % and 99.9 %, which the frames with a texture left out
-// reach. With both textures, SwiftShader and Mesa's llvmpipe part where the
-// marble and the cube's faces are minified without mipmaps (two to three texels
-// a pixel on the cube): a sampling position a fraction of a texel apart lands
-// on another texel there, and the frame stands at 98.95 % and 99.84 %. Its
-// floors sit just under that, so any real fault (a shadow 10 % darker already
-// falls to 93 %) still fails.
+// levels. The aim is 99 % and 99.9 %. On Mesa's llvmpipe, the renderer of the
+// native frame, the browser's frames reach it (100.000 % here). SwiftShader
+// rounds every vertex to a 1/16-pixel grid and interpolates the texture
+// coordinates from the rounded positions, which GL allows; where a texture is
+// minified (several texels a pixel on the far floor) or wraps (the cube's face
+// edges) that lands on other texels, and the textured frame stands at 98.95 %
+// and 99.84 % there, the untextured one at 99.99 %. On SwiftShader the textured
+// frame is held to floors just under that, so any real fault (a shadow 10 %
+// darker already falls to 93 %) still fails.
 const kAim = { within2: 0.99, within6: 0.999 };
-const kTexturedFrame = { within2: 0.985, within6: 0.9975 };
+const kSwiftShaderTexturedFrame = { within2: 0.985, within6: 0.9975 };
+let g_texturedFrame = kSwiftShaderTexturedFrame;
 const kTextures = ['marble.bmp', 'cubetexture.bmp'];
 // Generous bounds for slow machines; each wait ends as soon as its event comes.
 const kFrameSeconds = 180;
@@ -37,10 +42,16 @@ function Options(argv)
 {
     const options = {};
     for (let i = 0; i < argv.length; i += 2) {
-        if (!/^--(site|native|out|only)$/.test(argv[i]) || argv[i + 1] === undefined)
-            throw new Error(`usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...] (got ${argv[i]})`);
+        if (!/^--(site|native|out|only|renderer)$/.test(argv[i]) || argv[i + 1] === undefined)
+            throw new Error('usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...] ' +
+                            `[--renderer swiftshader|llvmpipe] (got ${argv[i]})`);
         const name = argv[i].slice(2);
-        options[name] = name === 'only' ? argv[i + 1].split(',') : path.resolve(argv[i + 1]);
+        if (name === 'only')
+            options.only = argv[i + 1].split(',');
+        else if (name === 'renderer')
+            options.renderer = argv[i + 1];
+        else
+            options[name] = path.resolve(argv[i + 1]);
     }
     for (const name of ['site', 'native', 'out']) {
         if (!options[name])
@@ -132,7 +143,7 @@ async function TestDemoFrame(browser, options)
     let fetched = [];
     await WithPage(browser, options, 'the 60th frame', { capture: kCapture }, async (page) => {
         shadowed = await CaptureFrame(page, '');
-        const result = frames.CompareWithNative(shadowed, native, kTexturedFrame);
+        const result = frames.CompareWithNative(shadowed, native, g_texturedFrame);
         if (result.faults.length)
             SaveFrame(options, 'web-frame', shadowed);
         Report(`the 60th frame against the native one`, result.faults.concat(NoExceptions(page)), Figures(result));
@@ -244,12 +255,37 @@ async function TestPrograms(browser, options)
     }
 }
 
+// The renderer behind the browser's WebGL, as WEBGL_debug_renderer_info names it.
+async function RendererName(browser, options)
+{
+    const page = await browser.OpenPage(options.site);
+    try {
+        return await page.Evaluate(`(() => {
+            const gl = document.createElement('canvas').getContext('webgl');
+            if (!gl)
+                return 'no WebGL';
+            const info = gl.getExtension('WEBGL_debug_renderer_info');
+            return String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        })()`);
+    } finally {
+        await page.Close().catch(() => {});
+    }
+}
+
 async function Main()
 {
     const options = Options(process.argv.slice(2));
     fs.mkdirSync(options.out, { recursive: true });
-    const browser = await Browser.Launch({ extraFlags: ['--window-size=800,800'] });
+    const renderer = options.renderer || 'swiftshader';
+    const browser = await Browser.Launch({ extraFlags: ['--window-size=800,800'], renderer });
     try {
+        // Chromium falls back to SwiftShader without a word when it cannot use
+        // Mesa: the figures would then be SwiftShader's under the wrong aim.
+        const name = await RendererName(browser, options);
+        const wanted = renderer === 'llvmpipe' ? /llvmpipe/i : /swiftshader/i;
+        Report(`the browser's WebGL is ${renderer}`, wanted.test(name) ? [] : [`it is ${name}`], name);
+        if (renderer === 'llvmpipe')
+            g_texturedFrame = kAim;
         const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms };
         const chosen = options.only || Object.keys(groups);
         for (const group of chosen) {
