@@ -18,11 +18,6 @@ esac
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j "$(nproc)"
 
-# The page links to how the frame is drawn: that text and its pictures go beside it.
-mkdir -p build-web/bin/docs/technique
-cp docs/technique.md build-web/bin/docs/
-cp docs/technique/*.png build-web/bin/docs/technique/
-
 echo
 echo "The demo is served at http://127.0.0.1:$port/ (Ctrl+C ends it)."
 cd build-web/bin

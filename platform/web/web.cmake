@@ -48,10 +48,19 @@ function(umbracast_web_page target)
     "SHELL:--preload-file ${bin}/marble.bmp@/marble.bmp"
     "SHELL:--preload-file ${bin}/cubetexture.bmp@/cubetexture.bmp")
   set(page ${PROJECT_SOURCE_DIR}/platform/web/page/index.html)
-  if(EXISTS ${page})
-    add_custom_command(OUTPUT ${bin}/index.html
-      COMMAND ${CMAKE_COMMAND} -E copy ${page} ${bin}/index.html
-      DEPENDS ${page} VERBATIM)
-    add_custom_target(web_page ALL DEPENDS ${bin}/index.html)
-  endif()
+  # The page links to how the frame is drawn: that text and its pictures go beside it.
+  set(docs ${PROJECT_SOURCE_DIR}/docs)
+  file(GLOB pictures ${docs}/technique/*.png)
+  set(copies ${bin}/docs/technique.md)
+  foreach(picture ${pictures})
+    get_filename_component(name ${picture} NAME)
+    list(APPEND copies ${bin}/docs/technique/${name})
+  endforeach()
+  add_custom_command(OUTPUT ${bin}/index.html ${copies}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${bin}/index.html
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/docs/technique
+    COMMAND ${CMAKE_COMMAND} -E copy ${docs}/technique.md ${bin}/docs/technique.md
+    COMMAND ${CMAKE_COMMAND} -E copy ${pictures} ${bin}/docs/technique/
+    DEPENDS ${page} ${docs}/technique.md ${pictures} VERBATIM)
+  add_custom_target(web_page ALL DEPENDS ${bin}/index.html ${copies})
 endfunction()
