@@ -84,12 +84,9 @@ typedef struct _POINTL {
     LONG y;
 } POINTL;
 
-// QueryPerformanceCounter's 64-bit count, also readable as two halves.
+// QueryPerformanceCounter's 64-bit count, also readable as two halves (the
+// unnamed form of the halves is left out: ISO C++ has no anonymous structs).
 typedef union _LARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        LONG HighPart;
-    };
     struct {
         DWORD LowPart;
         LONG HighPart;
