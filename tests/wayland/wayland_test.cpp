@@ -224,9 +224,10 @@ std::vector<std::string> Lines(const std::string& text)
 // layer as the same messages as on X11 (weston lets a test inject through its
 // X11 backend: what the host's XTest makes, weston's seat passes on), and its
 // loop waits in GetMessageA meanwhile. The click that gives the window the
-// focus is not among them: with libdecor's frame around the window, weston
-// (10) sends the pointer's events over the client area to the frame's surface,
-// not to SDL's, so SDL reports no pointer event there and neither can the layer.
+// focus is not among them: weston (10) sends the pointer's events over the
+// client area of the layer's window to the surface of libdecor's frame, not to
+// SDL's, so SDL reports none (a bare SDL window in the same place gets them;
+// what the layer's window does differently is not known yet).
 TEST(WaylandInput, KeysReachTheWindowProcedureAsOnX11)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
