@@ -13,7 +13,7 @@ root=$PWD
 . scripts/deps.sh
 
 # libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run.
-UMBRACAST_WEB_PACKAGES="emscripten chromium nodejs libstb-dev xvfb xauth libegl-mesa0"
+UMBRACAST_WEB_PACKAGES="$UMBRACAST_WEB_BUILD_PACKAGES chromium nodejs libstb-dev xvfb xauth libegl-mesa0"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WEB_PACKAGES
 started=$(date +%s)
