@@ -2,13 +2,16 @@
 // docs/technique.md): loaded in the browser, every picture shown, every
 // relative link and source of it and of the demo's page a file that is
 // served (a #fragment an id in its page), every picture and link of the
-// Markdown text on the page, and the two pages linking to each other.
+// Markdown text on the page, and the pages linking to each other.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 
 const kPage = 'docs/technique.html';
+// The pages that link to it and that it links back to, read as HTML, not run
+// (the demo's would start drawing).
+const kPagesBeside = ['index.html'];
 const kSource = path.join(__dirname, '..', '..', 'docs', 'technique.md');
 
 // Runs in the page: for a document (this one, or another one's HTML parsed
@@ -100,29 +103,32 @@ async function TestTechniquePage(browser, options, report)
                ],
                `${pictures.length} pictures`);
 
-        // Both pages' links, the demo's read as HTML without running the demo.
-        const demoUrl = `${origin}/index.html`;
-        const pageUrl = `${origin}/${kPage}`;
         const links = await page.Evaluate(`(async () => {
-            const demo = await fetch(${JSON.stringify(demoUrl)}, { cache: 'no-store' }).then((r) => r.text());
-            const links = (${LinksIn})(location.href, null).map((l) => Object.assign({ from: ${JSON.stringify(kPage)} }, l))
-                .concat((${LinksIn})(${JSON.stringify(demoUrl)}, demo).map((l) => Object.assign({ from: 'index.html' }, l)));
+            const links = (${LinksIn})(location.href, null).map((l) => Object.assign({ from: ${JSON.stringify(kPage)} }, l));
+            for (const name of ${JSON.stringify(kPagesBeside)}) {
+                const url = new URL(name, location.origin).href;
+                const html = await fetch(url, { cache: 'no-store' }).then((r) => r.text());
+                links.push(...(${LinksIn})(url, html).map((l) => Object.assign({ from: name }, l)));
+            }
             const inside = links.filter((l) => new URL(l.url).origin === location.origin);
             return { outside: links.filter((l) => !inside.includes(l)), resolved: await (${Resolve})(inside) };
         })()`);
         const broken = links.resolved.filter((l) => l.status !== 200 || !l.anchored);
-        report('every relative link and source of the technique page and the demo\'s page resolves',
+        report(`every relative link and source of ${[kPage, ...kPagesBeside].join(' and ')} resolves`,
                broken.map((l) => `${l.from}: <${l.tag}> ${l.value}: ` +
                                  (l.status !== 200 ? `${l.status}` : 'no such id in its page')),
                `${links.resolved.length} checked` +
                    (links.outside.length ? `; out of the site, not checked: ${links.outside.map((l) => l.value).join(', ')}` : ''));
 
         const targets = (from) => links.resolved.filter((l) => l.from === from && l.tag === 'a').map((l) => l.url.split('#')[0]);
-        report('the demo\'s page and the technique page link to each other',
-               [
-                   ...(targets('index.html').includes(pageUrl) ? [] : [`index.html has no link to ${kPage}`]),
-                   ...(targets(kPage).includes(demoUrl) ? [] : [`${kPage} has no link to index.html`]),
-               ]);
+        const unlinked = [];
+        for (const name of kPagesBeside) {
+            if (!targets(name).includes(`${origin}/${kPage}`))
+                unlinked.push(`${name} has no link to ${kPage}`);
+            if (!targets(kPage).includes(`${origin}/${name}`))
+                unlinked.push(`${kPage} has no link to ${name}`);
+        }
+        report(`${kPage} and ${kPagesBeside.join(', ')} link to each other`, unlinked);
 
         // Nothing of the text lost on its way to the page, nor left as Markdown.
         const wanted = MarkdownTargets(fs.readFileSync(kSource, 'utf8'));
