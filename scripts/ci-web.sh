@@ -12,8 +12,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/deps.sh
 
-# libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run.
-UMBRACAST_WEB_PACKAGES="emscripten chromium nodejs libstb-dev xvfb xauth libegl-mesa0"
+# libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run;
+# python3: the frame comparison (tests/ci/compare_frames.py).
+UMBRACAST_WEB_PACKAGES="emscripten chromium nodejs libstb-dev xvfb xauth libegl-mesa0 python3"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WEB_PACKAGES
 started=$(date +%s)
