@@ -42,7 +42,7 @@ function Compare(words, reference, frame)
         const files = [reference, frame].map((f, i) => {
             if (typeof f === 'string')
                 return f;
-            const file = path.join(folder, `${i}.buffers`);
+            const file = path.join(folder, `${['reference', 'frame'][i]}.buffers`);
             WriteFrame(f, file);
             return file;
         });
