@@ -105,8 +105,6 @@ CASES = [
     ("wine: a frame one row short", ["wine"], F.native, Short(F.native), 1, "not those of a 640 x 480 frame"),
     ("wine: a reference one row short", ["wine"], Short(F.native), F.native, 1, "not those of a 640 x 480 frame"),
 
-    # Aim: 99 % within 2 levels (3072 pixels may be further off), 99.9 % within 6 (307 may).
-    # SwiftShader's textured frame: 98.5 % (4608) and 99.75 % (768).
     ("browser on llvmpipe: the same frame", ["browser", "--renderer", "llvmpipe"], F.native, Copy(F.native), 0, None),
     ("browser: one stencil pixel apart off the edges", ["browser", "--renderer", "llvmpipe"], F.native,
      WithStencil(Copy(F.native), INNER_PIXEL, 2), 1, "stencil differs off the edges in 1 pixels, first: (50, 50) 2 for 1"),
@@ -114,25 +112,6 @@ CASES = [
      F.native, WithStencil(Copy(F.native), INNER_PIXEL, 2), 1, "stencil differs off the edges"),
     ("browser: a stencil pixel apart on a region's edge", ["browser", "--renderer", "llvmpipe"], F.native,
      WithStencil(Copy(F.native), EDGE_PIXEL, 1), 0, None),
-    ("browser on llvmpipe: 3000 pixels 3 levels apart", ["browser", "--renderer", "llvmpipe"], F.native,
-     Brighter(Copy(F.native), Spread(3000), 3), 0, None),
-    ("browser on llvmpipe: 4000 pixels 3 levels apart", ["browser", "--renderer", "llvmpipe"], F.native,
-     Brighter(Copy(F.native), Spread(4000), 3), 1, "within 2 levels on only 98.698 %"),
-    ("browser on SwiftShader: 4000 pixels 3 levels apart", ["browser", "--renderer", "swiftshader"], F.native,
-     Brighter(Copy(F.native), Spread(4000), 3), 0, None),
-    ("browser on SwiftShader: 5000 pixels 3 levels apart", ["browser", "--renderer", "swiftshader"], F.native,
-     Brighter(Copy(F.native), Spread(5000), 3), 1, "within 2 levels on only"),
-    ("browser on SwiftShader, a texture missing: 4000 pixels 3 levels apart",
-     ["browser", "--renderer", "swiftshader", "--missing-texture"], F.native,
-     Brighter(Copy(F.native), Spread(4000), 3), 1, "within 2 levels on only"),
-    ("browser on llvmpipe: 300 pixels 7 levels apart", ["browser", "--renderer", "llvmpipe"], F.native,
-     Brighter(Copy(F.native), Spread(300), 7), 0, None),
-    ("browser on llvmpipe: 400 pixels 7 levels apart", ["browser", "--renderer", "llvmpipe"], F.native,
-     Brighter(Copy(F.native), Spread(400), 7), 1, "within 6 levels on only 99.870 %"),
-    ("browser on SwiftShader: 700 pixels 7 levels apart", ["browser", "--renderer", "swiftshader"], F.native,
-     Brighter(Copy(F.native), Spread(700), 7), 0, None),
-    ("browser on SwiftShader: 800 pixels 7 levels apart", ["browser", "--renderer", "swiftshader"], F.native,
-     Brighter(Copy(F.native), Spread(800), 7), 1, "within 6 levels on only"),
     ("browser: a frame one row short", ["browser", "--renderer", "llvmpipe"], F.native, Short(F.native), 1,
      "not those of a 640 x 480 frame"),
     ("browser: a native frame without a shadow", ["browser", "--renderer", "llvmpipe"], NO_SHADOW,
@@ -154,6 +133,21 @@ CASES = [
     ("shadow: a frame one row short", ["shadow"], F.unshadowed, Short(F.shadowed), 1,
      "not those of a 640 x 480 frame"),
 ]
+
+# The browser's colour floors: (renderer, pixels apart, levels apart, within the floors?).
+# The aim: 99 % within 2 levels (3072 pixels may be further off), 99.9 % within 6
+# (307 may); SwiftShader's textured frame: 98.5 % (4608) and 99.75 % (768).
+LLVMPIPE, SWIFTSHADER = ["--renderer", "llvmpipe"], ["--renderer", "swiftshader"]
+FLOORS = [
+    (LLVMPIPE, 3000, 3, True), (LLVMPIPE, 4000, 3, False),
+    (SWIFTSHADER, 4000, 3, True), (SWIFTSHADER, 5000, 3, False), (SWIFTSHADER + ["--missing-texture"], 4000, 3, False),
+    (LLVMPIPE, 300, 7, True), (LLVMPIPE, 400, 7, False),
+    (SWIFTSHADER, 700, 7, True), (SWIFTSHADER, 800, 7, False),
+]
+CASES += [(f"browser {' '.join(renderer)}: {count} pixels {levels} levels apart", ["browser"] + renderer, F.native,
+           Brighter(Copy(F.native), Spread(count), levels), 0 if within else 1,
+           None if within else f"within {2 if levels <= 6 else 6} levels on only {100 * (PIXELS - count) / PIXELS:.3f} %")
+          for renderer, count, levels, within in FLOORS]
 
 # Calls that compare nothing: exit status 2 and the usage. (what, words, how many frames follow)
 MISUSES = [
