@@ -104,6 +104,11 @@ def Where(pixel):
     return f"({pixel % WIDTH}, {pixel // WIDTH})"
 
 
+def ExpectSameStencil(verdict, apart):
+    """Byte for byte; apart: the pixels whose stencil values differ."""
+    verdict.Expect(not apart, f"stencil differs in {len(apart)} pixels, first at {Where(apart[0]) if apart else ''}")
+
+
 def CompareArm64(reference, frame):
     verdict = Verdict()
     steps = ColourSteps(reference, frame)
@@ -112,18 +117,17 @@ def CompareArm64(reference, frame):
     print(f"   colour: {len(steps)} of {PIXELS} pixels differ, by at most {max(steps.values(), default=0)} of 255 "
           f"({beyond} beyond 2 %); stencil: {len(stencil)} of {PIXELS} pixels differ")
     verdict.Expect(beyond == 0, f"colour beyond 2 % of full scale in {beyond} pixels")
-    verdict.Expect(not stencil, f"stencil differs in {len(stencil)} pixels, first at {Where(stencil[0]) if stencil else ''}")
+    ExpectSameStencil(verdict, stencil)
     return verdict.faults
 
 
 def CompareWine(reference, frame):
     verdict = Verdict()
-    colour = sum(a != b for a, b in zip(reference[:3 * PIXELS], frame[:3 * PIXELS])) \
-        if reference[:3 * PIXELS] != frame[:3 * PIXELS] else 0
+    colour = sum(a != b for a, b in zip(reference[:3 * PIXELS], frame[:3 * PIXELS]))
     stencil = StencilApart(reference, frame)
     print(f"   colour: {colour} of {3 * PIXELS} bytes differ; stencil: {len(stencil)} of {PIXELS} bytes differ")
     verdict.Expect(colour == 0, f"colour differs in {colour} bytes")
-    verdict.Expect(not stencil, f"stencil differs in {len(stencil)} pixels, first at {Where(stencil[0]) if stencil else ''}")
+    ExpectSameStencil(verdict, stencil)
     return verdict.faults
 
 
@@ -209,6 +213,9 @@ def main(argv):
             renderer = rest.pop(0)
         elif word == "--missing-texture":
             missing_texture = True
+        elif word.startswith("--"):
+            files = []
+            break
         else:
             files.append(word)
     browser = step == "browser"

@@ -157,6 +157,7 @@ MISUSES = [
     ("a renderer of no known floors", ["browser", "--renderer", "webkit"], 2),
     ("a renderer for a step without floors", ["wine", "--renderer", "llvmpipe"], 2),
     ("one frame only", ["wine"], 1),
+    ("an option of no step", ["arm64", "--tolerance", "3"], 2),
 ]
 
 
