@@ -824,7 +824,9 @@ TEST(BitmapShortReads, EachReadCutShortStillLoadsTheWholeFile)
             const std::size_t calls = ReadvCalls();
             LimitReadv(0);
             EXPECT_GE(calls, 1u) << shape.name << ": the file was not read with readv, so no read came short";
-            ASSERT_NE(nullptr, pixels) << shape.name << ", reads of " << most;
+            EXPECT_NE(nullptr, pixels) << shape.name << ", reads of " << most;
+            if (!pixels)
+                continue;
             EXPECT_EQ(Hex(expected), Hex(Bytes(pixels, pixels + record.biSizeImage)))
                 << shape.name << ", reads of " << most;
             std::free(pixels);
