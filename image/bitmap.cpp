@@ -492,20 +492,35 @@ void ConvertStage(unsigned char* block, std::size_t begin, std::size_t end, cons
         ExchangeGroups(block + row * layout.m_stride, layout.m_width);
 }
 
-// Makes room for `needed` bytes in a block of `size` whose first `filled` bytes
-// are read: at least twice the room there was, up to the block's size, so
-// the copies add up to less than the block.
-bool Grow(Buffer* block, std::size_t* capacity, std::size_t needed, std::size_t size, std::size_t filled)
+// Doubles the room for a block of `size` bytes, up to its size, once the
+// first `filled` bytes are read: so the room is never more than twice what
+// came, and the copies add up to less than the block.
+bool Grow(Buffer* block, std::size_t* capacity, std::size_t size, std::size_t filled)
 {
-    std::size_t room = *capacity > size / 2 ? size : 2 * *capacity;
-    if (room < needed)
-        room = needed;
+    const std::size_t room = *capacity > size / 2 ? size : 2 * *capacity;
     Buffer larger(AllocateBlock(room));
     if (!larger)
         return false;
     std::memcpy(larger.get(), block->get(), filled);
     *block = std::move(larger);
     *capacity = room;
+    return true;
+}
+
+// Reads the block's bytes from `from` up to `end` into *block, which has room
+// for `capacity` of its `size` bytes, growing the room as they arrive. False
+// when the stream gives fewer, or the room cannot be had.
+bool ReadInto(std::FILE* file, Buffer* block, std::size_t* capacity, std::size_t from, std::size_t end,
+              std::size_t size)
+{
+    while (from < end) {
+        if (from == *capacity && !Grow(block, capacity, size, from))
+            return false;
+        const std::size_t upTo = end < *capacity ? end : *capacity;
+        if (std::fread(block->get() + from, 1, upTo - from, file) != upTo - from)
+            return false;
+        from = upTo;
+    }
     return true;
 }
 
@@ -521,9 +536,7 @@ bool ReadConverted(std::FILE* file, Buffer* block, std::size_t capacity, std::si
     for (std::size_t begin = 0; begin < size; begin += conversion.m_stage) {
         const std::size_t end = size - begin > conversion.m_stage ? begin + conversion.m_stage : size;
         const std::size_t from = begin < present ? (present < end ? present : end) : begin;
-        if (end > capacity && !Grow(block, &capacity, end, size, from))
-            return false;
-        if (from < end && std::fread(block->get() + from, 1, end - from, file) != end - from)
+        if (!ReadInto(file, block, &capacity, from, end, size))
             return false;
         ConvertStage(block->get(), begin, end, conversion);
     }
@@ -732,8 +745,8 @@ unsigned char* LoadBitmapFile(const char* fileName, BITMAPINFOHEADER* bitmapInfo
     first.m_rest.reset();
 
     // A stream of unknown length gets room for the block as its bytes arrive,
-    // so a header that claims gigabytes costs no more than twice what came
-    // (and a stage); it reaches a block further on by reading, and one that
+    // so a header that claims gigabytes costs no more than a stage or twice
+    // what came; it reaches a block further on by reading, and one that
     // begins inside the headers takes its first bytes from them.
     const bool stream = length == kUnknownLength;
     std::size_t capacity = size, present = 0;

@@ -302,6 +302,14 @@ std::vector<ReaderCase> BrokenFiles()
         cases.push_back(Refused(lie.name, Serialise(file), true));
     }
 
+    // One row of 96 MiB claimed in a tiny file: a stream must not make room
+    // for the row before its bytes come.
+    BmpFile longRow = Bmp24(4, 2);
+    longRow.width = 0x2000001; // rows with fill: converted by rows
+    longRow.height = 1;
+    longRow.sizeImage = RowStride24(longRow.width);
+    cases.push_back(Refused("RowOfNinetySixMebibytesInTinyFile", Serialise(longRow), true));
+
     BmpFile swapped = Bmp24(4, 2);
     swapped.signature = 0x424D; // bytes "MB"
     cases.push_back(Refused("SwappedSignatureMB", Serialise(swapped), false));
@@ -550,8 +558,8 @@ private:
     std::thread m_thread;
 };
 
-// What a stream delivers is read as it comes: twice that at most, and a
-// stage of 256 KiB, whatever the header claims.
+// Room for what a stream delivers is made as it comes: a stage of 256 KiB,
+// or twice what came, whatever the header claims.
 std::size_t MostForStream(std::size_t delivered)
 {
     return 2 * delivered + (std::size_t(256) << 10);
