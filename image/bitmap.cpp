@@ -104,25 +104,35 @@ constexpr std::uint64_t PlaceMask(int word, int place)
 }
 
 // Eight bytes as a little-endian word, whatever the processor's order: byte k
-// is bits 8k..8k+7, as the masks and shifts over a run take it. Written out
-// byte by byte, which GCC and clang (from -O2) turn into one load or store,
-// with a byte reversal where the processor is big-endian.
-std::uint64_t LoadWord(const unsigned char* b)
+// is bits 8k..8k+7, as the masks and shifts over a run take it. One plain
+// load or store, the bytes reversed where the processor is big-endian (GCC and
+// clang make that one instruction too).
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+const bool kBigEndian = true;
+#else
+const bool kBigEndian = false;
+#endif
+
+std::uint64_t LittleEndianWord(std::uint64_t word)
 {
-    return std::uint64_t(b[0]) | std::uint64_t(b[1]) << 8 | std::uint64_t(b[2]) << 16 | std::uint64_t(b[3]) << 24 |
-           std::uint64_t(b[4]) << 32 | std::uint64_t(b[5]) << 40 | std::uint64_t(b[6]) << 48 | std::uint64_t(b[7]) << 56;
+    if (!kBigEndian)
+        return word;
+    word = (word & 0x00FF00FF00FF00FFull) << 8 | (word >> 8 & 0x00FF00FF00FF00FFull);
+    word = (word & 0x0000FFFF0000FFFFull) << 16 | (word >> 16 & 0x0000FFFF0000FFFFull);
+    return word << 32 | word >> 32;
 }
 
-void StoreWord(unsigned char* b, std::uint64_t word)
+std::uint64_t LoadWord(const unsigned char* bytes)
 {
-    b[0] = static_cast<unsigned char>(word);
-    b[1] = static_cast<unsigned char>(word >> 8);
-    b[2] = static_cast<unsigned char>(word >> 16);
-    b[3] = static_cast<unsigned char>(word >> 24);
-    b[4] = static_cast<unsigned char>(word >> 32);
-    b[5] = static_cast<unsigned char>(word >> 40);
-    b[6] = static_cast<unsigned char>(word >> 48);
-    b[7] = static_cast<unsigned char>(word >> 56);
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return LittleEndianWord(word);
+}
+
+void StoreWord(unsigned char* bytes, std::uint64_t word)
+{
+    word = LittleEndianWord(word);
+    std::memcpy(bytes, &word, sizeof word);
 }
 
 // Eight pixels at once: each byte 0 takes the byte two places on, each byte 2
