@@ -105,21 +105,14 @@ constexpr std::uint64_t PlaceMask(int word, int place)
 
 // Eight bytes as a little-endian word, whatever the processor's order: byte k
 // is bits 8k..8k+7, as the masks and shifts over a run take it. One plain
-// load or store, the bytes reversed where the processor is big-endian (GCC and
-// clang make that one instruction too).
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-const bool kBigEndian = true;
-#else
-const bool kBigEndian = false;
-#endif
-
+// load or store, and where the processor is big-endian one byte reversal.
 std::uint64_t LittleEndianWord(std::uint64_t word)
 {
-    if (!kBigEndian)
-        return word;
-    word = (word & 0x00FF00FF00FF00FFull) << 8 | (word >> 8 & 0x00FF00FF00FF00FFull);
-    word = (word & 0x0000FFFF0000FFFFull) << 16 | (word >> 16 & 0x0000FFFF0000FFFFull);
-    return word << 32 | word >> 32;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(word);
+#else
+    return word;
+#endif
 }
 
 std::uint64_t LoadWord(const unsigned char* bytes)
@@ -446,13 +439,14 @@ const std::size_t kStageBytes = 256 * 1024;
 // How a block is exchanged: row by row when its rows carry fill bytes, else as
 // one run of groups from the block start; stages end on a row or group edge.
 struct Conversion {
-    RowLayout m_layout; // all 0 unless m_byRows
+    RowLayout m_layout; // looked at only when m_byRows
     bool m_byRows;
     std::size_t m_stage;
 };
 
-// Constant expressions, so the compiler itself checks below that planning
-// reads nothing it has not written, whatever the header.
+// Constant expressions: a constexpr function leaves nothing uninitialised, and
+// the compiler works out the cases below, refusing any read of what was never
+// written (a layout FindRows did not find is never written).
 constexpr Conversion PlanConversion(const BITMAPINFOHEADER& header, std::size_t size)
 {
     Conversion conversion{};
