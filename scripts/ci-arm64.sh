@@ -12,10 +12,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-started=$(date +%s)
-stage() {
-    echo "-- $* (at $(($(date +%s) - started)) s)"
-}
 
 # Installing the arm64 libraries brings their amd64 twins to the very same
 # version (multiarch needs that), so apt may upgrade a few amd64 libraries too.
