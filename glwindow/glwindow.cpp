@@ -32,7 +32,8 @@ void FillPixelFormat(int bits)
 GLContextWindow::GLContextWindow()
     : m_hWnd(NULL), m_fullscreen(false), m_width(0), m_height(0), m_bits(0), m_hDC(NULL), m_hRC(NULL),
       m_hInstance(NULL), m_wndProc(NULL), m_multitextureReady(false), m_glMultiTexCoord2fARB(NULL), m_holdsClass(false),
-      m_classModule(NULL), m_holdsDisplayMode(false), m_holdsCursor(false), m_askedWidth(0), m_askedHeight(0), m_creating(false)
+      m_classModule(NULL), m_holdsDisplayMode(false), m_holdsCursor(false), m_askedWidth(0), m_askedHeight(0),
+      m_creating(false)
 {
     m_title[0] = '\0';
     m_errorText[0] = '\0';

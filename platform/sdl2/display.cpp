@@ -80,7 +80,7 @@ int NativeMessageBox(int windowSlot, const char* text, const char* caption, UINT
     int button = -1;
     if (SDL_ShowMessageBox(&box, &button) != 0) {
         // Still tell the user what the box would have said.
-        std::fprintf(stderr, "umbracast: %s: %s (no message box: %s)\n", caption, text, SDL_GetError());
+        std::fprintf(stderr, "%s: %s: %s (no message box: %s)\n", NativeProgramName(), caption, text, SDL_GetError());
         return 0;
     }
     // A box closed by the window manager counts as the negative answer.

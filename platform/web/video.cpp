@@ -36,8 +36,18 @@ bool NativeStartVideo()
 {
     if (umbracast_web_start())
         return true;
-    umbracast_web_show_line("umbracast: the page gave no canvas (Module.canvas) to draw on");
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: the page gave no canvas (Module.canvas) to draw on", NativeProgramName());
+    umbracast_web_show_line(line);
     return false;
+}
+
+const char* NativeProgramName()
+{
+    static char name[128];
+    if (!name[0])
+        umbracast_web_program_name(name, int(sizeof name));
+    return name;
 }
 
 DWORD NativeTicks()

@@ -142,8 +142,8 @@ TEST_P(BackToFullScreenOnMatchingScreen, AsksForTheCallersSizeNotTheShrunkOne)
     });
 
     GLContextWindow window;
-    ASSERT_TRUE(window.Create("Tovik's Umbracast", 640, 480, 32, step.startFullScreen, false,
-                              GetModuleHandleA(NULL), TestWndProc))
+    ASSERT_TRUE(window.Create("Tovik's Umbracast", 640, 480, 32, step.startFullScreen, false, GetModuleHandleA(NULL),
+                              TestWndProc))
         << window.ErrorText();
     if (step.startFullScreen) {
         ASSERT_TRUE(window.SetFullscreen(false)) << window.ErrorText();
@@ -180,9 +180,10 @@ TEST_P(BackToFullScreenOnMatchingScreen, AsksForTheCallersSizeNotTheShrunkOne)
     SeamReset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, BackToFullScreenOnMatchingScreen,
-    ::testing::Values(BackToFullScreen{"FullWindowedFull", true, 0, 0, true},
-                      BackToFullScreen{"CreatedWindowedThenFull", false, 0, 0, true},
-                      BackToFullScreen{"CallerResizedTheShrunkWindow", true, 600, 400, false}),
-    [](const ::testing::TestParamInfo<BackToFullScreen>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, BackToFullScreenOnMatchingScreen,
+                         ::testing::Values(BackToFullScreen{"FullWindowedFull", true, 0, 0, true},
+                                           BackToFullScreen{"CreatedWindowedThenFull", false, 0, 0, true},
+                                           BackToFullScreen{"CallerResizedTheShrunkWindow", true, 600, 400, false}),
+                         [](const ::testing::TestParamInfo<BackToFullScreen>& info) {
+                             return std::string(info.param.name);
+                         });
