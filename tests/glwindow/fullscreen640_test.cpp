@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -125,6 +126,11 @@ struct BackToFullScreen {
     int resizeHeight;
     bool granted;
 };
+
+void PrintTo(const BackToFullScreen& step, std::ostream* out)
+{
+    *out << step.name;
+}
 
 class BackToFullScreenOnMatchingScreen : public ::testing::TestWithParam<BackToFullScreen> {};
 
