@@ -119,8 +119,8 @@ def Bmp(path, width, height, bits, compression=0, stored_height=None, stated_siz
 folder = sys.argv[1]
 Bmp(folder + "/small.bmp", 5, 3, 24)
 Bmp(folder + "/small32.bmp", 5, 3, 32)
-Bmp(folder + "/rle8.bmp", 8, 3, 8, compression=1)
-Bmp(folder + "/rle4.bmp", 8, 3, 8, compression=2)
+Bmp(folder + "/rle8.bmp", 5, 3, 8, compression=1)
+Bmp(folder + "/rle4.bmp", 5, 3, 4, compression=2)
 Bmp(folder + "/bitfields.bmp", 5, 3, 32, compression=3)
 Bmp(folder + "/compression9.bmp", 5, 3, 24, compression=9)
 Bmp(folder + "/topdown.bmp", 5, 3, 24, stored_height=-3)
@@ -340,7 +340,7 @@ compression9.bmp|1|"compression9.bmp" is compressed (compression 9, which BMP do
 topdown.bmp|1|"topdown.bmp" is stored top-down (height -3): the viewer shows bottom-up files only
 nowidth.bmp|1|"nowidth.bmp" has no pixels (0 x 3)
 sizezero.bmp|1|"sizezero.bmp" gives 0 as the size of its pixels (biSizeImage), which BMP allows for an uncompressed file: the viewer needs the size stated
-shortblock.bmp|1|"shortblock.bmp" holds 40 bytes of pixels (biSizeImage): 5 x 3 at 24 bits take 48
+shortblock.bmp|1|"shortblock.bmp" holds 40 bytes of pixels (biSizeImage): 5 x 3 at 24 bits need 47
 TABLE
 # Read, but too large to pad for GL on a machine short of memory: said, not a
 # crash. The window is open by then (the limit is GL's, asked of its context).

@@ -196,7 +196,7 @@ std::string WhyNotShown(const std::string& path, const BITMAPINFOHEADER& header)
     const std::uint64_t stride = (3 * std::uint64_t(header.biWidth) + 3) / 4 * 4;
     const std::uint64_t needed = (std::uint64_t(header.biHeight) - 1) * stride + 3 * std::uint64_t(header.biWidth);
     return name + " holds " + std::to_string(header.biSizeImage) + " bytes of pixels (biSizeImage): " + size +
-           " at 24 bits take " + std::to_string(needed);
+           " at 24 bits need " + std::to_string(needed);
 }
 
 // Reads the file before any window opens; null, with the reason said, when the
