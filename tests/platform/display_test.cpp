@@ -1,7 +1,8 @@
 // Display modes on a screen of one mode (Xvfb): only an exact entry of the mode
 // list (its size at 32, 16 or 8 bits) is granted, dmFields says which fields
-// count, the descriptor's size is checked, a granted mode lasts until it is
-// ended; and the cursor's display counter.
+// count (a field named as 0 asks for nothing), the descriptor must be large
+// enough to hold the display fields, a test only tests, a granted mode lasts
+// until it is ended; and the cursor's display counter.
 #include "platform_fixture.h"
 
 #ifndef _WIN32
@@ -63,6 +64,12 @@ TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
         {"a smaller mode the screen lacks", Mode(desktop.w / 2, desktop.h / 2), DISP_CHANGE_BADMODE},
         {"one pixel narrower", Mode(desktop.w - 1, desktop.h), DISP_CHANGE_BADMODE},
         {"a record of unknown size", Mode(desktop.w, desktop.h, 100), DISP_CHANGE_BADMODE},
+        {"a record of the display fields only", Mode(desktop.w, desktop.h, 124), DISP_CHANGE_SUCCESSFUL},
+        {"a record larger than ours", Mode(desktop.w, desktop.h, 220), DISP_CHANGE_SUCCESSFUL},
+        {"0 bits named in dmFields keeps the depth", Mode(desktop.w, desktop.h, 148, 0), DISP_CHANGE_SUCCESSFUL},
+        {"0 width named in dmFields keeps the width", Mode(0, desktop.h), DISP_CHANGE_SUCCESSFUL},
+        {"0 height named in dmFields keeps the height", Mode(desktop.w, 0), DISP_CHANGE_SUCCESSFUL},
+        {"0 width keeps the width, a wrong height still counts", Mode(0, desktop.h / 2), DISP_CHANGE_BADMODE},
         {"16 bits", Mode(desktop.w, desktop.h, 148, 16), DISP_CHANGE_SUCCESSFUL},
         {"8 bits", Mode(desktop.w, desktop.h, 148, 8), DISP_CHANGE_SUCCESSFUL},
         {"24 bits, the X depth, is not listed", Mode(desktop.w, desktop.h, 148, 24), DISP_CHANGE_BADMODE},
@@ -79,6 +86,11 @@ TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
         EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(NULL, 0));
     }
     EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(NULL, 0));
+
+    // CDS_TEST with CDS_FULLSCREEN only tests: the depth in force stays.
+    DEVMODEA tested = Mode(desktop.w, desktop.h, 148, 16);
+    EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&tested, CDS_TEST | CDS_FULLSCREEN));
+    EXPECT_EQ(32u, CurrentMode().dmBitsPerPel) << "a tested mode was put in force";
 
     // A refused mode leaves later windows windowed.
     DEVMODEA refused = Mode(desktop.w / 2, desktop.h / 2);
