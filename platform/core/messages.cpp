@@ -13,8 +13,13 @@ namespace {
 
 bool Matches(const MSG& msg, HWND hWnd, UINT first, UINT last)
 {
-    if (hWnd && msg.hwnd != hWnd)
+    // A window filter of -1 asks for the thread's own messages, posted to no window.
+    if (hWnd == reinterpret_cast<HWND>(-1)) {
+        if (msg.hwnd)
+            return false;
+    } else if (hWnd && msg.hwnd != hWnd) {
         return false;
+    }
     if (first == 0 && last == 0)
         return true;
     return msg.message >= first && msg.message <= last;
