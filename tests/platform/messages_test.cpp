@@ -282,6 +282,41 @@ TEST_F(PlatformTest, EventsOfOtherWindowsAndUnknownKindsAreIgnored)
     EXPECT_TRUE(IsWindow(hWnd));
 }
 
+// The window system may resize a window while it is minimised (another
+// client, a window manager's rule). A minimised window's size stays 0 x 0 for
+// its procedure; the new size is its restored one, and the restore tells it.
+TEST_F(PlatformTest, AResizeWhileMinimisedIsToldAtTheRestore)
+{
+    HWND hWnd = MakeWindow(320, 240);
+    ASSERT_NE(nullptr, hWnd);
+    ASSERT_FALSE(ShowWindow(hWnd, SW_SHOW));
+    Drain();
+    PushWindowEvent(hWnd, SDL_WINDOWEVENT_MINIMIZED);
+    Drain();
+    g_received.clear();
+    PushWindowEvent(hWnd, SDL_WINDOWEVENT_SIZE_CHANGED, 500, 350);
+    PushWindowEvent(hWnd, SDL_WINDOWEVENT_SIZE_CHANGED, 500, 350);
+    Drain();
+    EXPECT_TRUE(ReceivedNames({WM_SIZE}).empty()) << "a size told while minimised";
+
+    g_received.clear();
+    PushWindowEvent(hWnd, SDL_WINDOWEVENT_RESTORED);
+    Drain();
+    std::vector<Received> sizes;
+    for (const Received& r : g_received) {
+        if (r.message == WM_SIZE)
+            sizes.push_back(r);
+    }
+    ASSERT_EQ(1u, sizes.size()) << "WM_SIZE messages";
+    EXPECT_EQ(WPARAM(SIZE_RESTORED), sizes[0].wParam);
+    EXPECT_EQ(500, LOWORD(sizes[0].lParam));
+    EXPECT_EQ(350, HIWORD(sizes[0].lParam));
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(hWnd, &client));
+    EXPECT_EQ(500, client.right);
+    EXPECT_EQ(350, client.bottom);
+}
+
 TEST_F(PlatformTest, AResizeMadeOnTheDisplayArrivesAsASizeMessage)
 {
     HWND hWnd = MakeWindow(320, 240);
