@@ -5,7 +5,7 @@
 # usage: ensure_packages PACKAGE...
 
 UMBRACAST_BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev"
-UMBRACAST_TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils valgrind libstb-dev libxtst-dev weston libdecor-0-plugin-1-cairo python3"
+UMBRACAST_TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils xfonts-base valgrind libstb-dev libxtst-dev weston libdecor-0-plugin-1-cairo python3"
 
 ensure_packages() {
     local missing=()

@@ -99,7 +99,14 @@ int NativeMessageBox(int windowSlot, const char* text, const char* caption, UINT
     std::snprintf(line, sizeof line, "%s: %s", caption, text);
     umbracast_web_show_line(line);
     // Shown, not asked: the answer of a box closed unanswered.
-    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
 }
 
 void NativeShowCursor(bool show)

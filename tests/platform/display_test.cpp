@@ -11,6 +11,20 @@
 
 #include <vector>
 
+#ifndef _WIN32
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "x11_window.h"
+#endif
+
 namespace {
 
 DEVMODEA Mode(int width, int height, WORD size = 148, DWORD bits = 32,
@@ -159,3 +173,83 @@ TEST_F(PlatformTest, CursorShowsWhileItsCounterIsNotNegative)
 #endif
     }
 }
+
+#ifndef _WIN32
+namespace {
+
+// SDL names its boxes in UTF-8 (a WM_NAME that XFetchName does not read).
+Window FindBox(Display* display, Window parent, const char* caption)
+{
+    Window root = 0;
+    Window parentOut = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XTextProperty name = {};
+        if (XGetWMName(display, children[i], &name) && name.value) {
+            if (std::strlen(caption) == name.nitems && std::memcmp(name.value, caption, std::strlen(caption)) == 0)
+                found = children[i];
+            XFree(name.value);
+        }
+        if (!found)
+            found = FindBox(display, children[i], caption);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+// A real box, closed unanswered as a window manager closes it, or left with
+// Escape: each gives the answer of its negative button (IDCANCEL where the box
+// has Cancel), as Win32's boxes do. Another connection plays the user.
+TEST_F(PlatformTest, AMessageBoxLeftUnansweredGivesItsNegativeAnswer)
+{
+    ASSERT_NE(nullptr, MakeWindow()) << "no display";
+    SeamSetMessageBoxResponder(nullptr);
+    const struct {
+        const char* name;
+        UINT type;
+        bool escape;
+        int expected;
+    } cases[] = {
+        {"OK, closed", MB_OK, false, IDOK},
+        {"OK and Cancel, closed", MB_OKCANCEL | MB_ICONQUESTION, false, IDCANCEL},
+        {"OK and Cancel, Escape", MB_OKCANCEL, true, IDCANCEL},
+        {"Yes and No, closed", MB_YESNO | MB_ICONEXCLAMATION, false, IDNO},
+        {"Yes and No, Escape", MB_YESNO, true, IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> closed(false);
+        std::thread user([&] {
+            Display* display = XOpenDisplay(nullptr);
+            if (!display)
+                return;
+            IgnoreXErrors();
+            for (int attempt = 0; attempt < 500 && !closed; ++attempt) {
+                Window box = FindBox(display, DefaultRootWindow(display), c.name);
+                if (box && c.escape) {
+                    XSetInputFocus(display, box, RevertToParent, CurrentTime);
+                    KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+                    XTestFakeKeyEvent(display, escape, True, CurrentTime);
+                    XTestFakeKeyEvent(display, escape, False, CurrentTime);
+                    XSync(display, False);
+                } else if (box) {
+                    SendDeleteWindow(display, box);
+                }
+                usleep(20000);
+            }
+            XCloseDisplay(display);
+        });
+        int answer = MessageBoxA(NULL, "Left unanswered by the test.", c.name, c.type);
+        closed = true;
+        user.join();
+        EXPECT_EQ(c.expected, answer);
+    }
+}
+#endif
