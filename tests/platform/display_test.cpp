@@ -13,12 +13,10 @@
 
 #ifndef _WIN32
 #include <atomic>
-#include <cstring>
 #include <thread>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -175,35 +173,6 @@ TEST_F(PlatformTest, CursorShowsWhileItsCounterIsNotNegative)
 }
 
 #ifndef _WIN32
-namespace {
-
-// SDL names its boxes in UTF-8 (a WM_NAME that XFetchName does not read).
-Window FindBox(Display* display, Window parent, const char* caption)
-{
-    Window root = 0;
-    Window parentOut = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XTextProperty name = {};
-        if (XGetWMName(display, children[i], &name) && name.value) {
-            if (std::strlen(caption) == name.nitems && std::memcmp(name.value, caption, std::strlen(caption)) == 0)
-                found = children[i];
-            XFree(name.value);
-        }
-        if (!found)
-            found = FindBox(display, children[i], caption);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
-} // namespace
-
 // A real box, closed unanswered as a window manager closes it, or left with
 // Escape: each gives the answer of its negative button (IDCANCEL where the box
 // has Cancel), as Win32's boxes do. Another connection plays the user.
@@ -232,7 +201,7 @@ TEST_F(PlatformTest, AMessageBoxLeftUnansweredGivesItsNegativeAnswer)
                 return;
             IgnoreXErrors();
             for (int attempt = 0; attempt < 500 && !closed; ++attempt) {
-                Window box = FindBox(display, DefaultRootWindow(display), c.name);
+                Window box = FindWindowByCaption(display, DefaultRootWindow(display), c.name);
                 if (box && c.escape) {
                     XSetInputFocus(display, box, RevertToParent, CurrentTime);
                     KeyCode escape = XKeysymToKeycode(display, XK_Escape);
