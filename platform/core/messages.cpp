@@ -2,8 +2,9 @@
 // its window system once, which turns window events into direct procedure
 // calls (sent messages), then hands out the oldest posted message, and WM_QUIT
 // only once nothing else is posted.
-// Faithful: posted order, quit as a flag plus code, default handling of close
-// and system commands. Simplified: no keyboard, mouse or paint messages; no
+// Faithful: posted order, the window (-1: none) and range filters, quit as a
+// flag plus code that no range keeps back, a minimised window's size told only
+// at its restore, default handling of close and system commands. Simplified: no keyboard, mouse or paint messages; no
 // character messages from TranslateMessage; one thread, one queue.
 #include "layer.h"
 
@@ -13,8 +14,13 @@ namespace {
 
 bool Matches(const MSG& msg, HWND hWnd, UINT first, UINT last)
 {
-    if (hWnd && msg.hwnd != hWnd)
+    // A window filter of -1 asks for the thread's own messages, posted to no window.
+    if (hWnd == reinterpret_cast<HWND>(-1)) {
+        if (msg.hwnd)
+            return false;
+    } else if (hWnd && msg.hwnd != hWnd) {
         return false;
+    }
     if (first == 0 && last == 0)
         return true;
     return msg.message >= first && msg.message <= last;
@@ -49,22 +55,25 @@ bool TakePosted(MSG* msg, HWND hWnd, UINT first, UINT last, bool remove)
     return false;
 }
 
+void StoreClientSize(WindowRecord& window, int width, int height)
+{
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    window.clientWidth = width;
+    window.clientHeight = height;
+    window.outer.right = window.outer.left + insets.left + width + insets.right;
+    window.outer.bottom = window.outer.top + insets.top + height + insets.bottom;
+}
+
 // A WM_SIZE for a new client size; a size equal to the last one sent stays quiet.
-void SendSize(int slot, WPARAM kind, int width, int height, bool force)
+void SendSize(int slot, int width, int height)
 {
     WindowRecord& window = g_layer.windows[slot];
-    if (!force && width == window.lastSizeWidth && height == window.lastSizeHeight)
+    if (width == window.lastSizeWidth && height == window.lastSizeHeight)
         return;
     window.lastSizeWidth = width;
     window.lastSizeHeight = height;
-    if (kind != SIZE_MINIMIZED) {
-        RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
-        window.clientWidth = width;
-        window.clientHeight = height;
-        window.outer.right = window.outer.left + insets.left + width + insets.right;
-        window.outer.bottom = window.outer.top + insets.top + height + insets.bottom;
-    }
-    CallProcedure(WindowHandle(slot), WM_SIZE, kind, MAKELPARAM(width, height));
+    StoreClientSize(window, width, height);
+    CallProcedure(WindowHandle(slot), WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
 }
 
 } // namespace
@@ -73,7 +82,15 @@ namespace layer {
 
 void NoteResized(int slot, int width, int height)
 {
-    SendSize(slot, g_layer.windows[slot].minimized ? SIZE_MINIMIZED : SIZE_RESTORED, width, height, false);
+    // A minimised window's size is 0 x 0 to its procedure: a size the window
+    // system gives it meanwhile is the one it comes back with, told then.
+    WindowRecord& window = g_layer.windows[slot];
+    if (window.minimized) {
+        if (width > 0 && height > 0)
+            StoreClientSize(window, width, height);
+        return;
+    }
+    SendSize(slot, width, height);
 }
 
 void NoteMoved(int slot, int clientX, int clientY)

@@ -230,9 +230,14 @@ async function TestPrograms(browser, options)
             const [line, { code }] = await ended;
             const failed = Number(/, (\d+) failed/.exec(line)[1]);
             const failures = page.console.filter((c) => /^FAIL\b/.test(c.text)).map((c) => c.text);
+            // The layer's lines carry the running program's name, never the demo's.
+            const demoNamed = page.console.filter((c) => /^umbracast: /.test(c.text)).map((c) => c.text);
+            const ownNamed = page.console.some((c) => c.text.startsWith(`${program}: SetPixelFormat: `));
             Report(name, [
                 ...(failed === 0 ? [] : failures.length ? failures : [line]),
                 ...(code === 0 ? [] : [`exit code ${code}`]),
+                ...demoNamed.map((text) => `a line under the demo's name: ${text}`),
+                ...(program !== 'nowebgl_test' || ownNamed ? [] : ['no "nowebgl_test: SetPixelFormat: " line']),
                 ...NoExceptions(page),
             ], line);
         });
