@@ -28,8 +28,13 @@ void WaitForFrame(bool idle)
     // pointer) the browser gets its turn at the loop's next wait instead.
     if (g_layer.procedureDepth > 0)
         return;
-    g_waitedSincePump = true;
+    NoteWaited();
     umbracast_web_next_frame(idle ? 1 : 0);
+}
+
+void NoteWaited()
+{
+    g_waitedSincePump = true;
 }
 
 bool NativeStartVideo()
@@ -52,6 +57,7 @@ void NativePump()
     if (!g_waitedSincePump && g_layer.queueCount == 0 && !g_layer.quitPosted)
         WaitForFrame(true);
     g_waitedSincePump = false;
+    DeliverEvents();
     if (umbracast_web_take_close() && g_canvasSlot >= 0 && g_layer.windows[g_canvasSlot].used)
         NoteCloseRequest(g_canvasSlot);
 }
@@ -59,6 +65,10 @@ void NativePump()
 void NativeDropEvents()
 {
     umbracast_web_take_close();
+    int fields[10];
+    char text[8];
+    while (umbracast_web_take_event(fields, text, sizeof text)) {
+    }
 }
 
 void NativeLeaveFullscreen() {}

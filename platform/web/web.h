@@ -18,6 +18,12 @@ void umbracast_web_next_frame(int idle);
 void umbracast_web_exit(int code);
 unsigned umbracast_web_ticks(void);
 void umbracast_web_screen_size(int* width, int* height);
+int umbracast_web_take_event(int* fields, char* text, int textSize);
+int umbracast_web_pending(void);
+void umbracast_web_wait_event(int milliseconds);
+void umbracast_web_sleep(int milliseconds);
+int umbracast_web_cursor_pos(int* x, int* y);
+void umbracast_web_take_canvas(void);
 }
 
 namespace layer {
@@ -28,5 +34,9 @@ extern int g_canvasSlot;
 // Lets the browser run until its next animation frame; `idle`: the program
 // drew nothing, so a frame's time will do too.
 void WaitForFrame(bool idle);
+// The browser had its turn: the next pump need not give it one.
+void NoteWaited();
+// Hands the canvas's events taken since the last pump to the core.
+void DeliverEvents();
 
 } // namespace layer

@@ -70,6 +70,7 @@ bool NativeCreateWindow(int slot, const PIXELFORMATDESCRIPTOR* format)
         return false;
     g_canvasSlot = slot;
     umbracast_web_set_title(window.title);
+    umbracast_web_take_canvas();
     return true;
 }
 

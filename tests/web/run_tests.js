@@ -1,7 +1,8 @@
 // The browser tests of the web build, in headless Chromium: the demo's 60th
 // frame against the native one and against its own unshadowed twin, the frame
 // with a texture missing, a browser without WebGL, the loop ending on a close
-// request, and every test program built beside the demo. One line per case,
+// request, and every test program built beside the demo (the input test with
+// its driver, input_driver.js). One line per case,
 // then "N passed, M failed"; the exit status is 1 when anything failed.
 //
 // usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...] [--renderer NAME]
@@ -9,7 +10,7 @@
 //   --native  the native 60th frames, as snapshot's raw buffers: frame.raw, and
 //             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
-//   --only    some of the groups: frame, missing, nowebgl, programs (default all)
+//   --only    some of the groups: frame, missing, nowebgl, programs, input (default all)
 //   --renderer the browser's WebGL: swiftshader (its own, the default) or
 //             llvmpipe (Mesa's, as the native frame is drawn)
 'use strict';
@@ -18,6 +19,7 @@ const fs = require('fs');
 const path = require('path');
 const { Browser } = require('./chromium');
 const frames = require('./frames');
+const input = require('./input_driver');
 
 const kCapture = 60;
 // Colour against the native frame: the share of pixels within 2 and within 6
@@ -233,6 +235,7 @@ async function TestPrograms(browser, options)
                          .filter((f) => f.endsWith('.wasm') && f !== 'umbracast.wasm')
                          .map((f) => f.slice(0, -'.wasm'.length))
                          .filter((name) => fs.existsSync(path.join(options.site, `${name}.js`)))
+                         .filter((name) => !input.kPrograms.includes(name))
                          .sort();
     Report('test programs found beside the demo', programs.length ? [] : ['none'], programs.join(', '));
     for (const program of programs) {
@@ -286,7 +289,8 @@ async function Main()
         Report(`the browser's WebGL is ${renderer}`, wanted.test(name) ? [] : [`it is ${name}`], name);
         if (renderer === 'llvmpipe')
             g_texturedFrame = kAim;
-        const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms };
+        const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms,
+                         input: (b, o) => input.TestInput(b, o, { Report, WithPage, NoExceptions, seconds: kProgramSeconds }) };
         const chosen = options.only || Object.keys(groups);
         for (const group of chosen) {
             if (!groups[group])
