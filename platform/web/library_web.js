@@ -317,10 +317,11 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // A window made on the canvas: it takes the keyboard focus, as a new
-  // window does, and learns where it is on the screen (as near as a page can
-  // tell before the pointer has been over it: the browser's window, less its
-  // frame at the top, plus the canvas's place in the page).
+  // A window made on the canvas learns where it is on the screen (as near as
+  // a page can tell before the pointer has been over it: the browser's
+  // window, less its frame at the top, plus the canvas's place in the page),
+  // and whether it has the keyboard: the canvas has it once clicked, so that
+  // the page keeps its own keys (scrolling, say) until the visitor chooses.
   umbracast_web_take_canvas__deps: ['$UmbracastWeb'],
   umbracast_web_take_canvas: function() {
     var canvas = Module['canvas'];
@@ -331,7 +332,7 @@ mergeInto(LibraryManager.library, {
     UmbracastWeb.screenX = UmbracastWeb.originX;
     UmbracastWeb.screenY = UmbracastWeb.originY;
     UmbracastWeb.Queue({ kind: 7, x: UmbracastWeb.originX, y: UmbracastWeb.originY });
-    if (document.activeElement !== canvas) canvas.focus({ preventScroll: true });
+    UmbracastWeb.Queue({ kind: 5, gained: document.activeElement === canvas });
   },
 
   umbracast_web_take_close__deps: ['$UmbracastWeb'],

@@ -181,4 +181,4 @@ async function TestInput(browser, options, { Report, WithPage, NoExceptions, sec
     }
 }
 
-module.exports = { kPrograms, TestInput };
+module.exports = { kPrograms, TestInput, Driver };

@@ -595,8 +595,11 @@ void DropWindow(HWND hWnd, const char* className, HINSTANCE instance)
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
     HWND hWnd = MakeWindow(hInstance, "input", CS_DBLCLKS);
-    Check("the new window has the keyboard focus, and the canvas with it",
-          GetFocus() == hWnd && web_input_canvas_focused(), "focus %p", (void*)GetFocus());
+    Check("the page keeps the keyboard until the canvas is clicked", GetFocus() == NULL && !web_input_canvas_focused(),
+          "focus %p", (void*)GetFocus());
+    CheckMessages("a click on the canvas gives the window the focus", Drive(hWnd, "a first click", Click(600, 40)),
+                  {{WM_SETFOCUS, 0, 0}, {WM_LBUTTONDOWN, MK_LBUTTON, At(600, 40)}, {WM_LBUTTONUP, 0, At(600, 40)}});
+    Check("the window and the canvas have the focus", GetFocus() == hWnd && web_input_canvas_focused());
     Keys(hWnd);
     KeyTable(hWnd);
     SystemKeys(hWnd);
