@@ -87,10 +87,18 @@ void NativeSleep(DWORD milliseconds)
     }
 }
 
+void ShowTitle(const char* caption)
+{
+    // Each character of the code page is up to three bytes of UTF-8.
+    char title[3 * kMaxTitle];
+    CodePageToText(caption, title, sizeof title);
+    umbracast_web_set_title(title);
+}
+
 void NativeSetTitle(int slot, const char* title)
 {
     if (slot == g_canvasSlot)
-        umbracast_web_set_title(title);
+        ShowTitle(title);
 }
 
 // The canvas already keeps the pointer's events while a button is held (it

@@ -78,7 +78,7 @@ mergeInto(LibraryManager.library, {
       row('ZXCVBNM', 0x2C);
       for (var digit = 1; digit <= 10; ++digit) keys['Digit' + digit % 10] = [0x30 + digit % 10, 0x01 + digit];
       for (var f = 1; f <= 24; ++f)
-        keys['F' + f] = keys['F' + f] || [0x6F + f, f <= 10 ? 0x3A + f : f <= 23 ? 0x58 + f : 0x76];
+        keys['F' + f] = keys['F' + f] || [0x6F + f, f <= 10 ? 0x3A + f : f <= 23 ? 0x57 + f : 0x76];
       // The keypad's digits in the order of their scan codes, 0x47 on.
       [7, 8, 9, -1, 4, 5, 6, -1, 1, 2, 3, 0].forEach(function(n, i) {
         if (n >= 0) keys['Numpad' + n] = [0x60 + n, 0x47 + i];
@@ -160,7 +160,10 @@ mergeInto(LibraryManager.library, {
       var left = box.left + canvas.clientLeft, top = box.top + canvas.clientTop;
       UmbracastWeb.screenX = Math.round(e.screenX);
       UmbracastWeb.screenY = Math.round(e.screenY);
-      var originX = Math.round(e.screenX - (e.clientX - left)), originY = Math.round(e.screenY - (e.clientY - top));
+      // The origin such that the origin plus the client point is the
+      // pointer's screen point, in whole pixels.
+      var originX = Math.round(e.screenX) - Math.floor(e.clientX - left);
+      var originY = Math.round(e.screenY) - Math.floor(e.clientY - top);
       if (originX !== UmbracastWeb.originX || originY !== UmbracastWeb.originY) {
         UmbracastWeb.originX = originX;
         UmbracastWeb.originY = originY;
@@ -317,11 +320,10 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // A window made on the canvas learns where it is on the screen (as near as
-  // a page can tell before the pointer has been over it: the browser's
-  // window, less its frame at the top, plus the canvas's place in the page),
-  // and whether it has the keyboard: the canvas has it once clicked, so that
-  // the page keeps its own keys (scrolling, say) until the visitor chooses.
+  // A window made on the canvas takes the keyboard focus, as a new window
+  // does, and learns where it is on the screen (as near as a page can tell
+  // before the pointer has been over it: the browser's window, less its frame
+  // at the top, plus the canvas's place in the page).
   umbracast_web_take_canvas__deps: ['$UmbracastWeb'],
   umbracast_web_take_canvas: function() {
     var canvas = Module['canvas'];
@@ -332,7 +334,7 @@ mergeInto(LibraryManager.library, {
     UmbracastWeb.screenX = UmbracastWeb.originX;
     UmbracastWeb.screenY = UmbracastWeb.originY;
     UmbracastWeb.Queue({ kind: 7, x: UmbracastWeb.originX, y: UmbracastWeb.originY });
-    UmbracastWeb.Queue({ kind: 5, gained: document.activeElement === canvas });
+    if (document.activeElement !== canvas) canvas.focus({ preventScroll: true });
   },
 
   umbracast_web_take_close__deps: ['$UmbracastWeb'],
@@ -349,11 +351,8 @@ mergeInto(LibraryManager.library, {
     UmbracastWeb.CallPage('umbracastShowLine', line);
   },
 
-  // The caption is text in the layer's code page, Windows-1252.
   umbracast_web_set_title: function(title) {
-    var end = title;
-    while (HEAPU8[end]) ++end;
-    document.title = new TextDecoder('windows-1252').decode(HEAPU8.subarray(title, end));
+    document.title = UTF8ToString(title);
   },
 
   // Sizes the canvas to the client area and gets its WebGL context, made once
@@ -424,10 +423,6 @@ mergeInto(LibraryManager.library, {
   umbracast_web_screen_size: function(width, height) {
     HEAP32[width >> 2] = typeof screen != 'undefined' ? screen.width : 0;
     HEAP32[height >> 2] = typeof screen != 'undefined' ? screen.height : 0;
-  },
-
-  umbracast_web_ticks: function() {
-    return performance.now() >>> 0;
   },
 
   // The emulation's entry points that gl_repairs.cpp stands in front of.

@@ -45,11 +45,6 @@ bool NativeStartVideo()
     return false;
 }
 
-DWORD NativeTicks()
-{
-    return umbracast_web_ticks();
-}
-
 void NativePump()
 {
     // Without the wait, a loop that peeks an empty queue would never let the

@@ -9,6 +9,7 @@ extern "C" {
 int umbracast_web_start(void);
 int umbracast_web_take_close(void);
 void umbracast_web_show_line(const char* text);
+// The page's title, in UTF-8.
 void umbracast_web_set_title(const char* title);
 int umbracast_web_create_context(int width, int height, int alpha, int depth, int stencil);
 void umbracast_web_buffer_bits(int* alphaBits, int* depthBits, int* stencilBits);
@@ -16,7 +17,6 @@ int umbracast_web_make_current(int current);
 void umbracast_web_before_swap(int frame);
 void umbracast_web_next_frame(int idle);
 void umbracast_web_exit(int code);
-unsigned umbracast_web_ticks(void);
 void umbracast_web_screen_size(int* width, int* height);
 int umbracast_web_take_event(int* fields, char* text, int textSize);
 int umbracast_web_pending(void);
@@ -38,5 +38,7 @@ void WaitForFrame(bool idle);
 void NoteWaited();
 // Hands the canvas's events taken since the last pump to the core.
 void DeliverEvents();
+// The page's title for a caption in the layer's code page.
+void ShowTitle(const char* caption);
 
 } // namespace layer

@@ -119,8 +119,11 @@ class Driver {
             await new Promise((resolve) => setTimeout(resolve, request.pause));
         for (const action of request.actions || []) {
             // Where the canvas is now (the page may have scrolled).
+            // Whole pixels at or just past the canvas's corner: the client
+            // point is then the one asked for.
             const origin = await Bounded('a question', this.m_page.Evaluate(
-                '(() => { const b = Module.canvas.getBoundingClientRect(); return { x: b.left, y: b.top }; })()'));
+                '(() => { const b = Module.canvas.getBoundingClientRect(); ' +
+                'return { x: Math.ceil(b.left), y: Math.ceil(b.top) }; })()'));
             if (action.key)
                 await this.Key(action);
             else if (action.mouse)

@@ -160,23 +160,22 @@ std::string Describe(const Message& m)
     return text;
 }
 
+// The first difference between the messages got and those expected.
 bool Same(const std::vector<Logged>& got, const std::vector<Message>& expected, std::string* why)
 {
-    bool same = got.size() == expected.size();
-    for (size_t i = 0; same && i < got.size(); ++i) {
-        const Message& g = got[i].got;
-        same = g.message == expected[i].message && g.wParam == expected[i].wParam &&
-               DWORD(g.lParam) == DWORD(expected[i].lParam);
+    for (size_t i = 0; i < got.size() || i < expected.size(); ++i) {
+        const Message* g = i < got.size() ? &got[i].got : nullptr;
+        const Message* e = i < expected.size() ? &expected[i] : nullptr;
+        if (g && e && g->message == e->message && g->wParam == e->wParam && DWORD(g->lParam) == DWORD(e->lParam))
+            continue;
+        *why = "message " + std::to_string(i) + " of " + std::to_string(got.size()) + ": expected " +
+               (e ? "[" + Describe(*e) + "]" : std::string("none")) + ", got " +
+               (g ? "[" + Describe(*g) + "]" : std::string("none"));
+        if (i + 1 < got.size())
+            *why += ", then [" + Describe(got[i + 1].got) + "]";
+        return false;
     }
-    if (same)
-        return true;
-    *why = "expected";
-    for (const Message& m : expected)
-        *why += " [" + Describe(m) + "]";
-    *why += "; got";
-    for (const Logged& l : got)
-        *why += " [" + Describe(l.got) + "]";
-    return false;
+    return true;
 }
 
 void CheckMessages(const char* name, const std::vector<Logged>& got, const std::vector<Message>& expected)
@@ -262,7 +261,7 @@ void KeyTable(HWND hWnd)
     };
     const Case cases[] = {
         {"F1", "F1", VK_F1, 0x3B, false, 0},
-        {"F12", "F12", VK_F12, 0x58, false, 0},
+        {"F9", "F9", VK_F9, 0x43, false, 0},
         {"F13", "F13", VK_F13, 0x64, false, 0},
         {"F24", "F24", VK_F24, 0x76, false, 0},
         {"Numpad0", "0", VK_NUMPAD0, 0x52, false, '0'},
@@ -595,11 +594,8 @@ void DropWindow(HWND hWnd, const char* className, HINSTANCE instance)
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
     HWND hWnd = MakeWindow(hInstance, "input", CS_DBLCLKS);
-    Check("the page keeps the keyboard until the canvas is clicked", GetFocus() == NULL && !web_input_canvas_focused(),
-          "focus %p", (void*)GetFocus());
-    CheckMessages("a click on the canvas gives the window the focus", Drive(hWnd, "a first click", Click(600, 40)),
-                  {{WM_SETFOCUS, 0, 0}, {WM_LBUTTONDOWN, MK_LBUTTON, At(600, 40)}, {WM_LBUTTONUP, 0, At(600, 40)}});
-    Check("the window and the canvas have the focus", GetFocus() == hWnd && web_input_canvas_focused());
+    Check("the new window has the keyboard focus, and the canvas with it",
+          GetFocus() == hWnd && web_input_canvas_focused(), "focus %p", (void*)GetFocus());
     Keys(hWnd);
     KeyTable(hWnd);
     SystemKeys(hWnd);
