@@ -24,6 +24,9 @@ const kPrograms = ['input_test'];
 // A bound for the page to take one event or answer: a page held by a program
 // that never lets the browser run fails here instead of at the end of the run.
 const kEventSeconds = 20;
+// A bound for the program to go on (ask again, or end) once its input was made:
+// a program waiting for good fails here.
+const kNextSeconds = 60;
 
 const kModifiers = { AltLeft: 1, AltRight: 1, ControlLeft: 2, ControlRight: 2, MetaLeft: 4, MetaRight: 4,
                      ShiftLeft: 8, ShiftRight: 8 };
@@ -149,20 +152,28 @@ async function TestInput(browser, options, { Report, WithPage, NoExceptions, sec
             const ended = page.WaitForReport('exit', seconds);
             // The program's requests, taken from the page's reports in order;
             // the first that fails ends the run.
-            let taken = 0, running = false, stopped = false, fail;
+            let taken = 0, running = false, stopped = false, fail, last = null;
             const failed = new Promise((resolve, reject) => { fail = reject; });
+            const Stop = (error) => {
+                stopped = true;
+                fail(error);
+            };
             const poll = setInterval(async () => {
                 if (running || stopped)
                     return;
                 const requests = page.reports.filter((r) => r.kind === 'input');
-                if (taken >= requests.length)
+                if (taken >= requests.length) {
+                    if (last && Date.now() - last.done > kNextSeconds * 1000 && !page.reports.some((r) => r.kind === 'exit'))
+                        Stop(new Error(`the program did not go on within ${kNextSeconds} s of the input for ${last.name}`));
                     return;
+                }
                 running = true;
+                const request = requests[taken++].request;
                 try {
-                    await driver.Run(requests[taken++].request, Report, NoExceptions);
+                    await driver.Run(request, Report, NoExceptions);
+                    last = { name: request.name, done: Date.now() };
                 } catch (e) {
-                    stopped = true;
-                    fail(e);
+                    Stop(e);
                 }
                 running = false;
             }, 20);

@@ -479,6 +479,14 @@ void Focus(HWND hWnd)
     Check("the canvas has the keyboard focus again", web_input_canvas_focused() != 0);
 }
 
+// Takes messages until the key's up (which the driver makes right after its down).
+void TakeUntilKeyUp(WPARAM key)
+{
+    MSG msg = {};
+    while (GetMessageA(&msg, NULL, 0, 0) > 0 && !(msg.message == WM_KEYUP && msg.wParam == key)) {
+    }
+}
+
 // The waiting calls wait while the page keeps answering and drawing, and end
 // with the input that comes.
 void Waiting(HWND hWnd)
@@ -491,12 +499,7 @@ void Waiting(HWND hWnd)
     Check("GetMessageA waits for the driver's key and returns it",
           got > 0 && msg.message == WM_KEYDOWN && msg.wParam == 'W' && waited >= 250, "%d: %04x %lx after %lu ms",
           int(got), msg.message, (unsigned long)msg.wParam, (unsigned long)waited);
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-    }
-    // The key's up may come a pump later.
-    Sleep(50);
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-    }
+    TakeUntilKeyUp('W');
 
     Ask("WaitMessage", Key("down", "KeyV", "v"), true, 300, false);
     start = GetTickCount();
@@ -514,9 +517,7 @@ void Waiting(HWND hWnd)
     }
     Check("a loop of empty peeks lets the page run until the driver's key comes",
           msg.message == WM_KEYDOWN && msg.wParam == 'I', "%04x %lx", msg.message, (unsigned long)msg.wParam);
-    Sleep(50);
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-    }
+    TakeUntilKeyUp('I');
 
     web_input_set_timer(10);
     start = GetTickCount();
