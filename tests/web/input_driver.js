@@ -142,9 +142,11 @@ class Driver {
 }
 
 // Runs each program of kPrograms with its driver: a case for the program's
-// own result (its FAIL lines), and the driver's cases on the way.
-async function TestInput(browser, options, { Report, WithPage, NoExceptions, seconds })
+// own result (its FAIL lines), and the driver's cases on the way; then the
+// page's button with the browser's input.
+async function TestInput(browser, options, helpers)
 {
+    const { Report, WithPage, NoExceptions, seconds } = helpers;
     for (const program of kPrograms) {
         const name = `test program ${program}, driven with the browser's input`;
         await WithPage(browser, options, name, {}, async (page) => {
@@ -193,6 +195,29 @@ async function TestInput(browser, options, { Report, WithPage, NoExceptions, sec
             }
         });
     }
+    await TestEndButton(browser, options, helpers);
+}
+
+// The page's own button, clicked with the browser's input once the demo
+// draws, ends the demo's loop as a close box does.
+async function TestEndButton(browser, options, { Report, WithPage, NoExceptions, seconds })
+{
+    const name = 'a click on the page\'s "End the demo" ends the demo with code 0';
+    await WithPage(browser, options, name, { reportSwaps: 1 }, async (page) => {
+        const drawn = page.WaitForReport('swap', seconds);
+        await page.Navigate('index.html');
+        await drawn;
+        const box = await page.Evaluate(
+            '(() => { const b = document.getElementById("close").getBoundingClientRect(); ' +
+            'return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; })()');
+        const ended = page.WaitForReport('exit', kNextSeconds);
+        for (const type of ['mouseMoved', 'mousePressed', 'mouseReleased']) {
+            await Bounded('a click', page.Send('Input.dispatchMouseEvent',
+                                               { type, x: box.x, y: box.y, button: 'left', clickCount: 1 }));
+        }
+        const { code, text } = await ended;
+        Report(name, [...(code === 0 ? [] : [`exit code ${code}`]), ...NoExceptions(page)], text);
+    });
 }
 
 module.exports = { kPrograms, TestInput, Driver };
