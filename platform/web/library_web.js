@@ -15,6 +15,7 @@ mergeInto(LibraryManager.library, {
     // them, if it waits (its wake-up call).
     events: [],
     waking: null,
+    ended: false,
     // The keys the program was given as down, by KeyboardEvent.code.
     held: {},
     // The pointer in screen coordinates as last seen, and the canvas's client
@@ -117,7 +118,10 @@ mergeInto(LibraryManager.library, {
       if (e.ctrlKey && !(e.altKey && !/^[A-Za-z0-9]$/.test(key))) return '';
       return key;
     },
+    // Keeps an event for the program; none once it has ended, and none past
+    // what a Win32 queue holds (a program that never pumps, busy elsewhere).
     Queue: function(event) {
+      if (UmbracastWeb.ended || UmbracastWeb.events.length >= 10000) return;
       UmbracastWeb.events.push(event);
       UmbracastWeb.Wake();
     },
@@ -417,6 +421,8 @@ mergeInto(LibraryManager.library, {
 
   umbracast_web_exit__deps: ['$UmbracastWeb'],
   umbracast_web_exit: function(code) {
+    UmbracastWeb.ended = true;
+    UmbracastWeb.events = [];
     UmbracastWeb.CallPage('umbracastOnExit', code);
   },
 
