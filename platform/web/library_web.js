@@ -1,7 +1,8 @@
 // The browser side of the web back end: the page's canvas and its WebGL
-// context, the wait for the next animation frame, the page's hooks, and the
-// emulation's own entry points under names of ours, for the repairs of
-// gl_repairs.cpp to call. What the page may call and define is described in
+// context, the wait for the next animation frame, the page's hooks, the
+// canvas's keyboard, mouse and focus events (what a PC keyboard and mouse
+// would report of them) and the waits for them, and the emulation's own
+// entry points under names of ours, for the repairs of gl_repairs.cpp to call. What the page may call and define is described in
 // platform/web/README.md.
 mergeInto(LibraryManager.library, {
   $UmbracastWeb: {

@@ -1,9 +1,11 @@
 // Web back end: the page as the display. The display starts when the page
 // gave the program its canvas; the browser gets its turn from inside the
 // layer, once per animation frame: at each swap, and at a PeekMessageA that
-// finds nothing posted with no swap since the previous PeekMessageA (a loop
-// that only waits for messages). A close request from the page is
-// posted as the window system's close; message boxes are lines in the page.
+// finds nothing posted with no swap or wait since the previous PeekMessageA
+// (a loop that only peeks for messages); the waiting calls give it its turn
+// too (input.cpp). Each pump hands the canvas's events to the core. A close
+// request from the page is posted as the window system's close; message
+// boxes are lines in the page.
 #include "web.h"
 
 #include <cstdio>
@@ -12,7 +14,7 @@ namespace {
 
 using namespace layer;
 
-// Whether a swap let the browser have a frame since the last pump.
+// Whether a swap or a wait let the browser run since the last pump.
 bool g_waitedSincePump = true;
 
 } // namespace
