@@ -297,7 +297,11 @@ void KeyTable(HWND hWnd)
             expected.push_back(Char(c.character, c.scan, c.extended));
         expected.push_back(Up(c.vk, c.scan, c.extended));
     }
-    CheckMessages("each key of the table: its virtual key, scan code, extended flag and character",
+    // Keys without a virtual key here are not sent at all.
+    for (const char* unmapped : {"IntlRo", "Lang1", "MediaPlayPause", "AudioVolumeUp"})
+        actions += "," + Tap(unmapped, "Unidentified");
+    CheckMessages("each key of the table: its virtual key, scan code, extended flag and character; keys without "
+                  "one not sent",
                   Drive(hWnd, "key table", actions), expected);
 }
 
