@@ -149,12 +149,22 @@ mergeInto(LibraryManager.library, {
         // A letter key is the letter the layout puts there.
         virtualKey = e.key.toUpperCase().charCodeAt(0);
       }
-      if (down) held[code] = [virtualKey, scanCode, extended];
-      else delete held[code];
-      UmbracastWeb.Queue({ kind: 1, down: down, repeat: down && e.repeat, virtualKey: virtualKey, scanCode: scanCode,
-                           extended: extended, text: down ? UmbracastWeb.KeyText(e) : '',
-                           locks: [e.getModifierState('CapsLock'), e.getModifierState('NumLock'),
-                                   e.getModifierState('ScrollLock')] });
+      var locks = [e.getModifierState('CapsLock'), e.getModifierState('NumLock'), e.getModifierState('ScrollLock')];
+      var Report = function(place, key, down, repeat, text) {
+        if (down) held[place] = key;
+        else delete held[place];
+        UmbracastWeb.Queue({ kind: 1, down: down, repeat: repeat, virtualKey: key[0], scanCode: key[1],
+                             extended: key[2], text: text, locks: locks });
+      };
+      // AltGr is, as Windows has it, a left Ctrl pressed with the right Alt
+      // (unless the browser gave that Ctrl itself): Ctrl+Alt, whose keys make
+      // the layout's third characters, not system keys.
+      var altGr = code == 'AltRight' && e.key == 'AltGraph';
+      if (altGr && down && !held['ControlLeft'] && !held['AltGraph'])
+        Report('AltGraph', UmbracastWeb.keys['ControlLeft'].concat(0), true, false, '');
+      Report(code, [virtualKey, scanCode, extended], down, down && e.repeat, down ? UmbracastWeb.KeyText(e) : '');
+      if (!down && held['AltGraph'] && code == 'AltRight')
+        Report('AltGraph', held['AltGraph'], false, false, '');
     },
     // An event's place in the canvas's client area, in canvas pixels (the
     // canvas may be shown at another size); the pointer's place on the screen

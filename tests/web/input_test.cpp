@@ -321,6 +321,18 @@ void SystemKeys(HWND hWnd)
                    {WM_SYSKEYUP, VK_F10, KeyBits(0x44, false, false, true, true)}});
 }
 
+// AltGr, as Windows reports it: a left Ctrl with the right Alt, whose keys
+// make the layout's third characters as plain keys (German: AltGr+Q is '@').
+void AltGr(HWND hWnd)
+{
+    CheckMessages("AltGr is Ctrl with the right Alt, and AltGr+Q a plain key making '@'",
+                  Drive(hWnd, "AltGr",
+                        Key("down", "AltRight", "AltGraph") + "," + Tap("KeyQ", "@") + "," +
+                            Key("up", "AltRight", "AltGraph")),
+                  {Down(VK_CONTROL, 0x1D), Down(VK_MENU, 0x38, true), Down('Q', 0x10), Char('@', 0x10),
+                   Up('Q', 0x10), Up(VK_MENU, 0x38, true), Up(VK_CONTROL, 0x1D)});
+}
+
 // The keys the browser keeps are not the program's and stay the browser's;
 // the others are taken from it (no scrolling, no find, no menu bar).
 void BrowserKeys()
@@ -604,6 +616,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     Keys(hWnd);
     KeyTable(hWnd);
     SystemKeys(hWnd);
+    AltGr(hWnd);
     BrowserKeys();
     Buttons(hWnd);
     DoubleClick(hWnd, true);
