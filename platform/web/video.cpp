@@ -1,9 +1,11 @@
 // Web back end: the page as the display. The display starts when the page
 // gave the program its canvas; the browser gets its turn from inside the
 // layer, once per animation frame: at each swap, and at a PeekMessageA that
-// finds nothing posted with no swap since the previous PeekMessageA (a loop
-// that only waits for messages). A close request from the page is
-// posted as the window system's close; message boxes are lines in the page.
+// finds nothing posted with no swap or wait since the previous PeekMessageA
+// (a loop that only peeks for messages); the waiting calls give it its turn
+// too (input.cpp). Each pump hands the canvas's events to the core. A close
+// request from the page is posted as the window system's close; message
+// boxes are lines in the page.
 #include "web.h"
 
 #include <cstdio>
@@ -12,7 +14,7 @@ namespace {
 
 using namespace layer;
 
-// Whether a swap let the browser have a frame since the last pump.
+// Whether a swap or a wait let the browser run since the last pump.
 bool g_waitedSincePump = true;
 
 } // namespace
@@ -28,8 +30,13 @@ void WaitForFrame(bool idle)
     // pointer) the browser gets its turn at the loop's next wait instead.
     if (g_layer.procedureDepth > 0)
         return;
-    g_waitedSincePump = true;
+    NoteWaited();
     umbracast_web_next_frame(idle ? 1 : 0);
+}
+
+void NoteWaited()
+{
+    g_waitedSincePump = true;
 }
 
 bool NativeStartVideo()
@@ -50,11 +57,6 @@ const char* NativeProgramName()
     return name;
 }
 
-DWORD NativeTicks()
-{
-    return umbracast_web_ticks();
-}
-
 void NativePump()
 {
     // Without the wait, a loop that peeks an empty queue would never let the
@@ -62,6 +64,7 @@ void NativePump()
     if (!g_waitedSincePump && g_layer.queueCount == 0 && !g_layer.quitPosted)
         WaitForFrame(true);
     g_waitedSincePump = false;
+    DeliverEvents();
     if (umbracast_web_take_close() && g_canvasSlot >= 0 && g_layer.windows[g_canvasSlot].used)
         NoteCloseRequest(g_canvasSlot);
 }
@@ -69,6 +72,10 @@ void NativePump()
 void NativeDropEvents()
 {
     umbracast_web_take_close();
+    int fields[10];
+    char text[8];
+    while (umbracast_web_take_event(fields, text, sizeof text)) {
+    }
 }
 
 void NativeLeaveFullscreen() {}

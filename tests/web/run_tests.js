@@ -1,16 +1,17 @@
 // The browser tests of the web build, in headless Chromium: the demo's 60th
 // frame against the native one and against its own unshadowed twin, the frame
 // with a texture missing, a browser without WebGL, the loop ending on a close
-// request, every test program built beside the demo, and the technique page
-// (technique_page.js). One line per case, then "N passed, M failed"; the exit
-// status is 1 when anything failed.
+// request, every test program built beside the demo (the input test with
+// its driver, input_driver.js), and the technique page (technique_page.js).
+// One line per case, then "N passed, M failed"; the exit status is 1 when
+// anything failed.
 //
 // usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...] [--renderer NAME]
 //   --site    the web build's output (index.html, umbracast.js, ...)
 //   --native  the native 60th frames, as snapshot's raw buffers: frame.raw, and
 //             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
-//   --only    some of the groups: frame, missing, nowebgl, programs, technique (default all)
+//   --only    some of the groups: frame, missing, nowebgl, programs, input, technique (default all)
 //   --renderer the browser's WebGL: swiftshader (its own, the default) or
 //             llvmpipe (Mesa's, as the native frame is drawn)
 'use strict';
@@ -20,6 +21,7 @@ const path = require('path');
 const { Browser } = require('./chromium');
 const frames = require('./frames');
 const { TestTechniquePage } = require('./technique_page');
+const input = require('./input_driver');
 
 const kCapture = 60;
 // The comparisons' rules, the floors of each renderer included, are those of
@@ -217,6 +219,7 @@ async function TestPrograms(browser, options)
                          .filter((f) => f.endsWith('.wasm') && f !== 'umbracast.wasm')
                          .map((f) => f.slice(0, -'.wasm'.length))
                          .filter((name) => fs.existsSync(path.join(options.site, `${name}.js`)))
+                         .filter((name) => !input.kPrograms.includes(name))
                          .sort();
     Report('test programs found beside the demo', programs.length ? [] : ['none'], programs.join(', '));
     for (const program of programs) {
@@ -274,6 +277,7 @@ async function Main()
         const wanted = renderer === 'llvmpipe' ? /llvmpipe/i : /swiftshader/i;
         Report(`the browser's WebGL is ${renderer}`, wanted.test(name) ? [] : [`it is ${name}`], name);
         const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms,
+                         input: (b, o) => input.TestInput(b, o, { Report, WithPage, NoExceptions, seconds: kProgramSeconds }),
                          technique: (b, o) => TestTechniquePage(b, o, Report) };
         const chosen = options.only || Object.keys(groups);
         for (const group of chosen) {
