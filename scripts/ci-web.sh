@@ -16,7 +16,7 @@ root=$PWD
 
 # libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run;
 # python3: the frame comparison (tests/ci/compare_frames.py).
-UMBRACAST_WEB_PACKAGES="emscripten chromium nodejs libstb-dev xvfb xauth libegl-mesa0 python3"
+UMBRACAST_WEB_PACKAGES="$UMBRACAST_WEB_BUILD_PACKAGES chromium nodejs libstb-dev xvfb xauth libegl-mesa0 python3"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WEB_PACKAGES
 started=$(date +%s)

@@ -1,15 +1,16 @@
 // The browser tests of the web build, in headless Chromium: the demo's 60th
 // frame against the native one and against its own unshadowed twin, the frame
 // with a texture missing, a browser without WebGL, the loop ending on a close
-// request, and every test program built beside the demo. One line per case,
-// then "N passed, M failed"; the exit status is 1 when anything failed.
+// request, every test program built beside the demo, and the technique page
+// (technique_page.js). One line per case, then "N passed, M failed"; the exit
+// status is 1 when anything failed.
 //
 // usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...] [--renderer NAME]
 //   --site    the web build's output (index.html, umbracast.js, ...)
 //   --native  the native 60th frames, as snapshot's raw buffers: frame.raw, and
 //             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
-//   --only    some of the groups: frame, missing, nowebgl, programs (default all)
+//   --only    some of the groups: frame, missing, nowebgl, programs, technique (default all)
 //   --renderer the browser's WebGL: swiftshader (its own, the default) or
 //             llvmpipe (Mesa's, as the native frame is drawn)
 'use strict';
@@ -18,6 +19,7 @@ const fs = require('fs');
 const path = require('path');
 const { Browser } = require('./chromium');
 const frames = require('./frames');
+const { TestTechniquePage } = require('./technique_page');
 
 const kCapture = 60;
 // The comparisons' rules, the floors of each renderer included, are those of
@@ -266,7 +268,8 @@ async function Main()
         const name = await RendererName(browser, options);
         const wanted = renderer === 'llvmpipe' ? /llvmpipe/i : /swiftshader/i;
         Report(`the browser's WebGL is ${renderer}`, wanted.test(name) ? [] : [`it is ${name}`], name);
-        const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms };
+        const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms,
+                         technique: (b, o) => TestTechniquePage(b, o, Report) };
         const chosen = options.only || Object.keys(groups);
         for (const group of chosen) {
             if (!groups[group])
