@@ -59,12 +59,23 @@ void RestoreFrameState()
     glDisable(GL_STENCIL_TEST);
 }
 
-void DrawPasses(int width, int height, Buffers afterPass[kPasses])
+void RunPass(int pass)
 {
     void (*const passes[kPasses])() = {MarkFloor, PaintFloor, DrawShadow, DrawLitCube};
+    passes[pass]();
+}
+
+void DrawShadowWithoutStencil()
+{
+    glDisable(GL_STENCIL_TEST);
+    DrawShadow();
+}
+
+void DrawPasses(int width, int height, Buffers afterPass[kPasses])
+{
     BeginFrame();
     for (int pass = 0; pass < kPasses; ++pass) {
-        passes[pass]();
+        RunPass(pass);
         afterPass[pass] = ReadBuffers(width, height);
     }
 }
@@ -92,8 +103,7 @@ Image ShadowWithoutStencil(int width, int height)
     BeginFrame();
     MarkFloor();
     PaintFloor();
-    glDisable(GL_STENCIL_TEST);
-    DrawShadow();
+    DrawShadowWithoutStencil();
     Image colour = ReadBuffers(width, height).m_colour;
     RestoreFrameState();
     return colour;

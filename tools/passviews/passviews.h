@@ -58,6 +58,14 @@ void StepToFrame(int frame);
 // test off, as its lit-cube pass leaves them.
 void RestoreFrameState();
 
+// One of DrawFrame's passes by its place in the frame (0 MarkFloor .. 3 DrawLitCube).
+void RunPass(int pass);
+
+// DrawShadow with the stencil test switched off, so that the shadow spills
+// past the floor and darkens each pixel once for each face. Runs where
+// DrawShadow would, after PaintFloor; DrawLitCube may follow.
+void DrawShadowWithoutStencil();
+
 // BeginFrame and the frame's passes, the buffers read back after each.
 void DrawPasses(int width, int height, Buffers afterPass[kPasses]);
 
