@@ -6,11 +6,99 @@
 
 #include <algorithm>
 
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
 const unsigned char kPaper[3] = {0xFF, 0xFF, 0xFF};
 const unsigned char kStencilColours[3][3] = {{0x40, 0x40, 0x40}, {0x56, 0xB4, 0xE9}, {0xE6, 0x9F, 0x00}};
 const unsigned char kFaceColours[4][3] = {
     {0x40, 0x40, 0x40}, {0xF0, 0xE4, 0x42}, {0xE6, 0x9F, 0x00}, {0xD5, 0x5E, 0x00}};
 const unsigned char kFloorEdge[3] = {0xFF, 0xFF, 0xFF};
+
+namespace {
+
+GLuint g_imageTexture = 0;
+
+#ifdef __EMSCRIPTEN__
+// The highest stencil value told apart; any above it reads as this one.
+const int kHighestStencilRead = 15;
+
+// WebGL reads no stencil buffer. Each value is drawn over the whole window in
+// a red of its own where the stencil test finds it, the colour read back, and
+// the colour buffer (rgb, bottom row first, as read) drawn back as it was.
+// Depth and stencil are left alone, every state is restored.
+void ReadStencilByDrawing(int width, int height, const std::vector<unsigned char>& rgb,
+                          std::vector<unsigned char>* stencil)
+{
+    GLboolean colourMask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    GLint func = 0, ref = 0, valueMask = 0, fail = 0, depthFail = 0, depthPass = 0;
+    glGetIntegerv(GL_STENCIL_FUNC, &func);
+    glGetIntegerv(GL_STENCIL_REF, &ref);
+    glGetIntegerv(GL_STENCIL_VALUE_MASK, &valueMask);
+    glGetIntegerv(GL_STENCIL_FAIL, &fail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &depthFail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &depthPass);
+    const GLenum switches[] = {GL_STENCIL_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_DEPTH_TEST, GL_BLEND};
+    GLboolean on[5];
+    for (int i = 0; i < 5; ++i)
+        on[i] = glIsEnabled(switches[i]);
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (int value = kHighestStencilRead; value >= 0; --value) {
+        // The highest first, over everything; each lower one where it is.
+        glStencilFunc(value == kHighestStencilRead ? GL_LEQUAL : GL_EQUAL, value, ~0u);
+        glColor4ub(static_cast<GLubyte>(value), 0, 0, 255);
+        glBegin(GL_QUADS);
+        glVertex2i(0, 0);
+        glVertex2i(width, 0);
+        glVertex2i(width, height);
+        glVertex2i(0, height);
+        glEnd();
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    std::vector<unsigned char> red(static_cast<size_t>(width) * height * 3);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, red.data());
+    for (size_t i = 0; i < stencil->size(); ++i)
+        (*stencil)[i] = red[i * 3];
+
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_TEXTURE_2D);
+    Image colour(width, height, kPaper);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rgb[static_cast<size_t>(height - 1 - y) * width * 3], width * 3, colour.At(0, y));
+    DrawImage(colour, width, height);
+
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
+    glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(depthPass));
+    for (int i = 0; i < 5; ++i) {
+        if (on[i])
+            glEnable(switches[i]);
+        else
+            glDisable(switches[i]);
+    }
+}
+#endif
+
+} // namespace
 
 Image::Image(int width, int height, const unsigned char fill[3])
     : m_width(width), m_height(height), m_rgb(static_cast<size_t>(width) * height * 3)
@@ -30,7 +118,11 @@ Buffers ReadBuffers(int width, int height)
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+#ifdef __EMSCRIPTEN__
+    ReadStencilByDrawing(width, height, rgb, &stencil);
+#else
     glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+#endif
 
     // GL's rows start at the bottom.
     buffers.m_colour = Image(width, height, kPaper);
@@ -140,4 +232,51 @@ Image FacesPicture(const ShadowCover& cover, int width, int height, int factor)
         }
     }
     return picture;
+}
+
+// A texture of the picture's own size drawn with nearest sampling on a quad
+// whose corners are the window's, so each pixel's centre samples its own
+// texel's centre.
+void DrawImage(const Image& picture, int width, int height)
+{
+    if (!g_imageTexture)
+        glGenTextures(1, &g_imageTexture);
+    glBindTexture(GL_TEXTURE_2D, g_imageTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.m_width, picture.m_height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 picture.m_rgb.data());
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_REPLACE));
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    // The picture's first row is its top.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(0, 0);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(width, 0);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(width, height);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(0, height);
+    glEnd();
+
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_MODULATE));
 }

@@ -84,3 +84,8 @@ Image StencilPicture(const std::vector<unsigned char>& stencil, int width, int h
 // Every factor-th pixel's face count in false colour, and a line along the
 // floor's edge on its inner side.
 Image FacesPicture(const ShadowCover& cover, int width, int height, int factor);
+
+// The picture over the whole viewport (width x height, the picture's size),
+// pixel for pixel. Leaves every state the frame relies on as it found it; the
+// texture it binds is its own.
+void DrawImage(const Image& picture, int width, int height);
