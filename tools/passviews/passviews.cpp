@@ -21,13 +21,22 @@ namespace {
 GLuint g_imageTexture = 0;
 
 #ifdef __EMSCRIPTEN__
+// WebGL reads colour as RGBA only.
+void ReadRgb(int width, int height, std::vector<unsigned char>* rgb)
+{
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 0; i < rgb->size() / 3; ++i)
+        std::copy_n(&rgba[i * 4], 3, &(*rgb)[i * 3]);
+}
+
 // The highest stencil value told apart; any above it reads as this one.
 const int kHighestStencilRead = 15;
 
 // WebGL reads no stencil buffer. Each value is drawn over the whole window in
 // a red of its own where the stencil test finds it, the colour read back, and
 // the colour buffer (rgb, bottom row first, as read) drawn back as it was.
-// Depth and stencil are left alone, every state is restored.
+// Depth and stencil are left alone, and the state as the passes leave it.
 void ReadStencilByDrawing(int width, int height, const std::vector<unsigned char>& rgb,
                           std::vector<unsigned char>* stencil)
 {
@@ -40,10 +49,11 @@ void ReadStencilByDrawing(int width, int height, const std::vector<unsigned char
     glGetIntegerv(GL_STENCIL_FAIL, &fail);
     glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &depthFail);
     glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &depthPass);
-    const GLenum switches[] = {GL_STENCIL_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_DEPTH_TEST, GL_BLEND};
-    GLboolean on[5];
-    for (int i = 0; i < 5; ++i)
-        on[i] = glIsEnabled(switches[i]);
+    // The page's GL answers glIsEnabled for WebGL's own switches only; the
+    // others are as every pass but the shadow's leaves them (texturing, lighting
+    // and the depth test on, blending off), and the views read no buffers
+    // inside the shadow pass.
+    const GLboolean stencilTest = glIsEnabled(GL_STENCIL_TEST);
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_TEXTURE_2D);
@@ -59,15 +69,18 @@ void ReadStencilByDrawing(int width, int height, const std::vector<unsigned char
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+    // Whole-number corners, given as the page's GL takes every vertex.
+    const GLfloat fw = static_cast<GLfloat>(width);
+    const GLfloat fh = static_cast<GLfloat>(height);
     for (int value = kHighestStencilRead; value >= 0; --value) {
         // The highest first, over everything; each lower one where it is.
         glStencilFunc(value == kHighestStencilRead ? GL_LEQUAL : GL_EQUAL, value, ~0u);
         glColor4ub(static_cast<GLubyte>(value), 0, 0, 255);
         glBegin(GL_QUADS);
-        glVertex2i(0, 0);
-        glVertex2i(width, 0);
-        glVertex2i(width, height);
-        glVertex2i(0, height);
+        glVertex3f(0.0f, 0.0f, 0.0f);
+        glVertex3f(fw, 0.0f, 0.0f);
+        glVertex3f(fw, fh, 0.0f);
+        glVertex3f(0.0f, fh, 0.0f);
         glEnd();
     }
     glPopMatrix();
@@ -75,7 +88,7 @@ void ReadStencilByDrawing(int width, int height, const std::vector<unsigned char
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     std::vector<unsigned char> red(static_cast<size_t>(width) * height * 3);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, red.data());
+    ReadRgb(width, height, &red);
     for (size_t i = 0; i < stencil->size(); ++i)
         (*stencil)[i] = red[i * 3];
 
@@ -89,12 +102,10 @@ void ReadStencilByDrawing(int width, int height, const std::vector<unsigned char
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
     glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(depthPass));
-    for (int i = 0; i < 5; ++i) {
-        if (on[i])
-            glEnable(switches[i]);
-        else
-            glDisable(switches[i]);
-    }
+    if (stencilTest)
+        glEnable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
 }
 #endif
 
@@ -115,12 +126,16 @@ Buffers ReadBuffers(int width, int height)
     Buffers buffers;
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
     std::vector<unsigned char> stencil(static_cast<size_t>(width) * height);
+#ifndef __EMSCRIPTEN__
+    // A page reads where it draws; its GL has no glReadBuffer.
     glReadBuffer(GL_BACK);
+#endif
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
 #ifdef __EMSCRIPTEN__
+    ReadRgb(width, height, &rgb);
     ReadStencilByDrawing(width, height, rgb, &stencil);
 #else
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
 #endif
 
@@ -260,16 +275,19 @@ void DrawImage(const Image& picture, int width, int height)
     glPushMatrix();
     glLoadIdentity();
 
-    // The picture's first row is its top.
+    // The picture's first row is its top. The corners in glVertex3f, the form
+    // the page's GL is mended for (a texture coordinate kept for its vertex).
+    const GLfloat fw = static_cast<GLfloat>(width);
+    const GLfloat fh = static_cast<GLfloat>(height);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 1.0f);
-    glVertex2i(0, 0);
+    glVertex3f(0.0f, 0.0f, 0.0f);
     glTexCoord2f(1.0f, 1.0f);
-    glVertex2i(width, 0);
+    glVertex3f(fw, 0.0f, 0.0f);
     glTexCoord2f(1.0f, 0.0f);
-    glVertex2i(width, height);
+    glVertex3f(fw, fh, 0.0f);
     glTexCoord2f(0.0f, 0.0f);
-    glVertex2i(0, height);
+    glVertex3f(0.0f, fh, 0.0f);
     glEnd();
 
     glPopMatrix();
