@@ -64,21 +64,13 @@ double Block(bool (*pass)(), int frames)
     return (NowSeconds() - start) / frames;
 }
 
-void BM_FrameDemo(benchmark::State& state)
+// Frames a second of one loop, after its warm-up.
+void BM_Frame(benchmark::State& state, bool (*pass)())
 {
-    Block(DemoPass, kWarmUpFrames);
+    Block(pass, kWarmUpFrames);
     long frames = 0;
     for (auto _ : state)
-        frames += DemoPass() ? 1 : 0;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-}
-
-void BM_FrameExplorer(benchmark::State& state)
-{
-    Block(ExplorerPass, kWarmUpFrames);
-    long frames = 0;
-    for (auto _ : state)
-        frames += ExplorerPass() ? 1 : 0;
+        frames += pass() ? 1 : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
@@ -113,8 +105,8 @@ bool SameFrame()
 
 } // namespace
 
-BENCHMARK(BM_FrameDemo)->UseRealTime();
-BENCHMARK(BM_FrameExplorer)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, Demo, DemoPass)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, Explorer, ExplorerPass)->UseRealTime();
 BENCHMARK(BM_ExplorerPairedRatio)->Iterations(40)->UseRealTime();
 
 int main(int argc, char** argv)

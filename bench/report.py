@@ -210,8 +210,8 @@ def rows_startup(med):
 
 
 def rows_explorer(med):
-    demo = value(med, "BM_FrameDemo", "fps")
-    explorer = value(med, "BM_FrameExplorer", "fps")
+    demo = value(med, "BM_Frame/Demo", "fps")
+    explorer = value(med, "BM_Frame/Explorer", "fps")
     ratio = value(med, "BM_ExplorerPairedRatio", "ratio")
     # Within 1.05x of the demo's frame time: a demo/explorer ratio of 1/1.05 or more.
     return [

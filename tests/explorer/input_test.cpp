@@ -13,6 +13,7 @@
 #include "input_inject.h"
 #include "passviews.h"
 #include "scene.h"
+#include "technique_views.h"
 #include "test_seam.h"
 
 #include <functional>
@@ -89,13 +90,10 @@ protected:
 
 TEST_F(ExplorerInput, KeysShowTheTechniqueToolsViews)
 {
-    // What the technique tool draws from, frame 60.
-    StepToFrame(kTechniqueFrame);
-    Buffers afterPass[kPasses];
-    DrawPasses(m_width, m_height, afterPass);
-    RestoreFrameState();
-    StepToFrame(kTechniqueFrame);
-    const Image withoutStencil = ShadowWithoutStencil(m_width, m_height);
+    TechniqueViews views;
+    DrawTechniqueViews(kTechniqueFrame, m_width, m_height, &views);
+    const Buffers* afterPass = views.m_afterPass;
+    const Image& withoutStencil = views.m_withoutStencil;
 
     struct Case {
         const char* name;

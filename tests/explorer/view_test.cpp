@@ -9,6 +9,7 @@
 #include "glwindow.h"
 #include "passviews.h"
 #include "scene.h"
+#include "technique_views.h"
 #include "test_seam.h"
 
 #include <GL/gl.h>
@@ -71,14 +72,9 @@ protected:
 // the stencil test and the faces per pixel: what the technique tool draws from.
 TEST_F(ExplorerView, ShowsTheTechniqueToolsViewsOfFrame60)
 {
-    StepToFrame(kTechniqueFrame);
-    Buffers afterPass[kPasses];
-    DrawPasses(m_width, m_height, afterPass);
-    RestoreFrameState();
-    StepToFrame(kTechniqueFrame);
-    const Image withoutStencil = ShadowWithoutStencil(m_width, m_height);
-    StepToFrame(kTechniqueFrame);
-    const Image faces = FacesPicture(CoverOfNextFrame(m_width, m_height), m_width, m_height, 1);
+    TechniqueViews views;
+    DrawTechniqueViews(kTechniqueFrame, m_width, m_height, &views);
+    const Buffers* afterPass = views.m_afterPass;
 
     for (int pass = 0; pass < kPasses; ++pass) {
         const UINT passKey = static_cast<UINT>('1' + pass);
@@ -87,8 +83,8 @@ TEST_F(ExplorerView, ShowsTheTechniqueToolsViewsOfFrame60)
         EXPECT_TRUE(View({VK_HOME, passKey, 'S'}).m_colour.m_rgb ==
                     StencilPicture(afterPass[pass].m_stencil, m_width, m_height, 1).m_rgb);
     }
-    EXPECT_TRUE(View({VK_HOME, '3', 'T'}).m_colour.m_rgb == withoutStencil.m_rgb);
-    EXPECT_TRUE(View({VK_HOME, 'F'}).m_colour.m_rgb == faces.m_rgb);
+    EXPECT_TRUE(View({VK_HOME, '3', 'T'}).m_colour.m_rgb == views.m_withoutStencil.m_rgb);
+    EXPECT_TRUE(View({VK_HOME, 'F'}).m_colour.m_rgb == views.m_faces.m_rgb);
 }
 
 // The views against the demo's frame 60 itself, which no shared code draws.

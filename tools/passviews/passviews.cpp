@@ -20,6 +20,33 @@ namespace {
 
 GLuint g_imageTexture = 0;
 
+// A quad over the whole viewport in window coordinates, the matrices kept as
+// they were; textured, its texture's first row at the window's top. The corners
+// in glVertex3f, the form the page's GL is mended for (a texture coordinate
+// kept for its vertex).
+void WindowQuad(int width, int height, bool textured)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const GLfloat corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    glBegin(GL_QUADS);
+    for (const auto& corner : corners) {
+        if (textured)
+            glTexCoord2f(corner[0], 1.0f - corner[1]);
+        glVertex3f(corner[0] * static_cast<GLfloat>(width), corner[1] * static_cast<GLfloat>(height), 0.0f);
+    }
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 #ifdef __EMSCRIPTEN__
 // WebGL reads colour as RGBA only.
 void ReadRgb(int width, int height, std::vector<unsigned char>* rgb)
@@ -62,31 +89,12 @@ void ReadStencilByDrawing(int width, int height, const std::vector<unsigned char
     glDisable(GL_BLEND);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    // Whole-number corners, given as the page's GL takes every vertex.
-    const GLfloat fw = static_cast<GLfloat>(width);
-    const GLfloat fh = static_cast<GLfloat>(height);
     for (int value = kHighestStencilRead; value >= 0; --value) {
         // The highest first, over everything; each lower one where it is.
         glStencilFunc(value == kHighestStencilRead ? GL_LEQUAL : GL_EQUAL, value, ~0u);
         glColor4ub(static_cast<GLubyte>(value), 0, 0, 255);
-        glBegin(GL_QUADS);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glVertex3f(fw, 0.0f, 0.0f);
-        glVertex3f(fw, fh, 0.0f);
-        glVertex3f(0.0f, fh, 0.0f);
-        glEnd();
+        WindowQuad(width, height, false);
     }
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
     std::vector<unsigned char> red(static_cast<size_t>(width) * height * 3);
     ReadRgb(width, height, &red);
     for (size_t i = 0; i < stencil->size(); ++i)
@@ -267,33 +275,7 @@ void DrawImage(const Image& picture, int width, int height)
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_REPLACE));
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    // The picture's first row is its top. The corners in glVertex3f, the form
-    // the page's GL is mended for (a texture coordinate kept for its vertex).
-    const GLfloat fw = static_cast<GLfloat>(width);
-    const GLfloat fh = static_cast<GLfloat>(height);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(fw, 0.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(fw, fh, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(0.0f, fh, 0.0f);
-    glEnd();
-
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    WindowQuad(width, height, true);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_MODULATE));
