@@ -8,8 +8,8 @@ so both pages keep one look, and a few rules for running text follow it.
 BACK_LINK is the demo's page as seen from OUTPUT (e.g. ../index.html).
 Headings get ids (their words in lower case joined by '-'), so links to
 #a-heading work; every picture links to itself at full size. Written with
-Debian's python3-markdown; on any error it prints why and ends with 1,
-leaving no OUTPUT behind.
+Debian's python3-markdown. OUTPUT is written whole or not at all; on any
+error it prints why and ends with 1.
 """
 import html
 import os
