@@ -53,6 +53,7 @@ run bmp bmp_bench --benchmark_enable_random_interleaving=true --benchmark_min_ti
 GLIBC_TUNABLES=glibc.malloc.hugetlb=1 run bmp_hugepages bmp_bench --benchmark_enable_random_interleaving=true \
     --benchmark_min_time="$min_time" --benchmark_filter='^BM_(LoadBitmapFile|LoadBitmapFileAvx2|Floor|LoadPaired|LoadPairedAvx2)/4096/'
 run startup startup_bench --benchmark_enable_random_interleaving=true
+run explorer explorer_bench --benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
 
 cd "$root"
 echo "== allocation callers (last repetition of each)" >&2

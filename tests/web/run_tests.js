@@ -11,7 +11,7 @@
 //   --native  the native 60th frames, as snapshot's raw buffers: frame.raw, and
 //             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
-//   --only    some of the groups: frame, missing, nowebgl, programs, input, technique (default all)
+//   --only    some of the groups: frame, missing, nowebgl, programs, input, technique, explorer (default all)
 //   --renderer the browser's WebGL: swiftshader (its own, the default) or
 //             llvmpipe (Mesa's, as the native frame is drawn)
 'use strict';
@@ -22,6 +22,7 @@ const { Browser } = require('./chromium');
 const frames = require('./frames');
 const { TestTechniquePage } = require('./technique_page');
 const input = require('./input_driver');
+const { TestExplorerPage } = require('./explorer_page');
 
 const kCapture = 60;
 // The comparisons' rules, the floors of each renderer included, are those of
@@ -216,7 +217,8 @@ async function TestNoWebgl(browser, options)
 async function TestPrograms(browser, options)
 {
     const programs = fs.readdirSync(options.site)
-                         .filter((f) => f.endsWith('.wasm') && f !== 'umbracast.wasm')
+                         // The demo and the explorer are programs of their own, not tests.
+                         .filter((f) => f.endsWith('.wasm') && f !== 'umbracast.wasm' && f !== 'explorer.wasm')
                          .map((f) => f.slice(0, -'.wasm'.length))
                          .filter((name) => fs.existsSync(path.join(options.site, `${name}.js`)))
                          .filter((name) => !input.kPrograms.includes(name))
@@ -278,7 +280,8 @@ async function Main()
         Report(`the browser's WebGL is ${renderer}`, wanted.test(name) ? [] : [`it is ${name}`], name);
         const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms,
                          input: (b, o) => input.TestInput(b, o, { Report, WithPage, NoExceptions, seconds: kProgramSeconds }),
-                         technique: (b, o) => TestTechniquePage(b, o, Report) };
+                         technique: (b, o) => TestTechniquePage(b, o, Report),
+                         explorer: (b, o) => TestExplorerPage(b, o, { Report, WithPage, CaptureFrame, NoExceptions }) };
         const chosen = options.only || Object.keys(groups);
         for (const group of chosen) {
             if (!groups[group])
