@@ -2,7 +2,8 @@
 // frame against the native one and against its own unshadowed twin, the frame
 // with a texture missing, a browser without WebGL, the loop ending on a close
 // request, every test program built beside the demo (the input test with
-// its driver, input_driver.js), and the technique page (technique_page.js).
+// its driver, input_driver.js), the technique page (technique_page.js) and the
+// explorer's page (explorer_page.js).
 // One line per case, then "N passed, M failed"; the exit status is 1 when
 // anything failed.
 //
