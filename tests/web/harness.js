@@ -8,6 +8,9 @@
 //   {kind: 'swap', frame}                   each frame up to `reportSwaps`;
 //   {kind: 'lines', text}, {kind: 'exit', code, text}  what the page shows: its
 //       lines for the user, and the exit code once the program has ended.
+// With `hold` set, the program is held after the captured frame (the animation
+// frame it waits for is kept back) until umbracastHarnessRelease(): the page
+// shows that frame meanwhile, for a screenshot.
 // With `unshadowed` set, the captured frame is the reference its shadowed twin
 // is checked against: its blending pass leaves the colour as it was (stencil
 // still counted), so the colour is the lit floor and cube without the shadow,
@@ -190,6 +193,22 @@
     }
 
     var g_frame = 0;
+    var g_holding = false;
+    var g_held = [];
+
+    if (wishes.hold) {
+        var requestFrame = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = function (callback) {
+            if (!g_holding)
+                return requestFrame(callback);
+            g_held.push(callback);
+            return 0;
+        };
+        window.umbracastHarnessRelease = function () {
+            g_holding = false;
+            g_held.splice(0).forEach(requestFrame);
+        };
+    }
 
     function BeforeSwap(frame)
     {
@@ -204,6 +223,7 @@
         var rgba = new Uint8Array(width * height * 4);
         gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
         var stencil = ReadStencil(gl, width, height, 8, rgba);
+        g_holding = !!wishes.hold;
         Report({
             kind: 'frame', frame: frame, width: width, height: height,
             stencilBits: gl.getParameter(gl.STENCIL_BITS), rgba: Base64(rgba), stencil: Base64(stencil),
@@ -253,13 +273,17 @@
     document.addEventListener('DOMContentLoaded', function () {
         var exit = document.getElementById('exit');
         var lines = document.getElementById('lines');
-        new MutationObserver(function () {
+        function Exit() {
             var code = /exit code (-?\d+)/.exec(exit.textContent);
             if (code)
                 Report({ kind: 'exit', code: Number(code[1]), text: exit.textContent });
-        }).observe(exit, { childList: true, characterData: true, subtree: true });
-        new MutationObserver(function () {
-            Report({ kind: 'lines', text: lines.textContent });
-        }).observe(lines, { childList: true, characterData: true, subtree: true });
+        }
+        function Lines() { Report({ kind: 'lines', text: lines.textContent }); }
+        new MutationObserver(Exit).observe(exit, { childList: true, characterData: true, subtree: true });
+        new MutationObserver(Lines).observe(lines, { childList: true, characterData: true, subtree: true });
+        // The page's own script may have shown them before this.
+        if (lines.textContent)
+            Lines();
+        Exit();
     });
 })();
