@@ -67,14 +67,19 @@ class Browser {
         this.m_exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
         // The port it listens on is printed once it is ready.
         this.m_address = new Promise((resolve, reject) => {
+            const timer = setTimeout(() => reject(new Error(`firefox did not listen within 60 s: ${this.m_stderr}`)), 60000);
             child.stderr.on('data', (chunk) => {
                 this.m_stderr = (this.m_stderr + chunk.toString()).slice(-4000);
                 const listening = /WebDriver BiDi listening on (ws:\/\/\S+)/.exec(this.m_stderr);
-                if (listening)
+                if (listening) {
+                    clearTimeout(timer);
                     resolve(listening[1]);
+                }
             });
-            this.m_exited.then(({ code, signal }) => reject(new Error(`firefox ended (code ${code}, signal ${signal}): ${this.m_stderr}`)));
-            setTimeout(() => reject(new Error(`firefox did not listen within 60 s: ${this.m_stderr}`)), 60000);
+            this.m_exited.then(({ code, signal }) => {
+                clearTimeout(timer);
+                reject(new Error(`firefox ended (code ${code}, signal ${signal}): ${this.m_stderr}`));
+            });
         });
         this.m_server = http.createServer((request, response) => {
             const page = [...this.m_pages.values()].find((p) => p.m_serving);

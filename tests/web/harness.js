@@ -10,7 +10,9 @@
 //       lines for the user, and the exit code once the program has ended.
 // With `hold` set, the program is held after the captured frame (the animation
 // frame it waits for is kept back) until umbracastHarnessRelease(): the page
-// shows that frame meanwhile, for a screenshot.
+// shows that frame meanwhile, for a screenshot. An engine may show the frame
+// before it instead (WebKit does), so the report then has `still` too: 1 a
+// pixel whose colour is the same in both frames, 0 where the scene moved.
 // With `unshadowed` set, the captured frame is the reference its shadowed twin
 // is checked against: its blending pass leaves the colour as it was (stencil
 // still counted), so the colour is the lit floor and cube without the shadow,
@@ -194,6 +196,7 @@
 
     var g_frame = 0;
     var g_holding = false;
+    var g_previous = null;
     var g_held = [];
 
     if (wishes.hold) {
@@ -203,6 +206,10 @@
                 return requestFrame(callback);
             g_held.push(callback);
             return 0;
+        };
+        // Resolves once the browser has had two animation frames to show the held frame.
+        window.umbracastHarnessShown = function () {
+            return new Promise(function (resolve) { requestFrame(function () { requestFrame(resolve); }); });
         };
         window.umbracastHarnessRelease = function () {
             g_holding = false;
@@ -216,18 +223,32 @@
         var capture = wishes.capture || 0;
         if (frame <= (wishes.reportSwaps || 0))
             Report({ kind: 'swap', frame: frame });
-        if (frame !== capture)
+        if (frame !== capture && !(wishes.hold && frame === capture - 1))
             return;
         var gl = Module.umbracastGL;
         var width = gl.drawingBufferWidth, height = gl.drawingBufferHeight;
         var rgba = new Uint8Array(width * height * 4);
         gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+        if (frame !== capture) {
+            g_previous = rgba;
+            return;
+        }
         var stencil = ReadStencil(gl, width, height, 8, rgba);
-        g_holding = !!wishes.hold;
-        Report({
+        var report = {
             kind: 'frame', frame: frame, width: width, height: height,
             stencilBits: gl.getParameter(gl.STENCIL_BITS), rgba: Base64(rgba), stencil: Base64(stencil),
-        });
+        };
+        if (wishes.hold) {
+            g_holding = true;
+            var still = new Uint8Array(width * height);
+            for (var i = 0; i < still.length; ++i) {
+                var k = i * 4;
+                still[i] = g_previous && g_previous[k] === rgba[k] && g_previous[k + 1] === rgba[k + 1] &&
+                           g_previous[k + 2] === rgba[k + 2] ? 1 : 0;
+            }
+            report.still = Base64(still);
+        }
+        Report(report);
     }
 
     // The captured frame's blending pass made to keep the colour underneath, and

@@ -164,11 +164,12 @@ async function CaptureFrame(page, query)
 }
 
 // The frame as the page shows it (the screenshot, cut to the canvas) against
-// the frame read from WebGL: the black background (stencil 0 in the frame) and
-// the floor (stencil 1 and 2), each within 2 levels on 99.9 % of its pixels.
+// the frame read from WebGL, where the frame before it is the same (`still`,
+// see harness.js): the black background (stencil 0 in the frame) and the
+// floor (stencil 1 and 2), each within 2 levels on 99.9 % of those pixels.
 // A canvas given an alpha channel shows the page through its background and
 // floor; a canvas of another size puts the frame elsewhere.
-function CompareWithScreenshot(frame, shot, canvas)
+function CompareWithScreenshot(frame, still, shot, canvas)
 {
     const faults = [];
     if (canvas.ratio !== 1 || canvas.width !== frame.width || canvas.height !== frame.height)
@@ -184,7 +185,7 @@ function CompareWithScreenshot(frame, shot, canvas)
         for (let x = 0; x < frame.width; ++x) {
             const i = y * frame.width + x;
             const region = frame.stencil[i] === 0 ? regions.background : frame.stencil[i] <= 2 ? regions.floor : null;
-            if (!region)
+            if (!region || !still[i])
                 continue;
             const j = (top + frame.height - 1 - y) * shot.width + left + x;
             let d = 0;
@@ -201,7 +202,7 @@ function CompareWithScreenshot(frame, shot, canvas)
     const figures = [];
     for (const [name, r] of Object.entries(regions)) {
         const share = r.pixels ? (100 * r.near / r.pixels).toFixed(3) : '0';
-        figures.push(`${name} within 2 levels on ${share} %`);
+        figures.push(`${name} within 2 levels on ${share} % of ${r.pixels} unmoving pixels`);
         if (r.pixels < 10000 || r.near < 0.999 * r.pixels)
             faults.push(`${name}: ${r.near} of ${r.pixels} pixels shown within 2 levels of the frame, first apart: ${r.first}`);
     }
@@ -222,7 +223,9 @@ async function TestDemoFrame(browser, options)
     let shadowed = null;
     let fetched = [];
     await WithPage(browser, options, 'the 60th frame', { capture: kCapture, hold: true }, async (page) => {
+        const captured = page.WaitForReport('frame', kFrameSeconds);
         shadowed = await CaptureFrame(page, '');
+        const still = Buffer.from((await captured).still, 'base64');
         const result = frames.CompareWithNative(shadowed, native, g_texturedFrame);
         if (result.faults.length)
             SaveFrame(options, 'web-frame', shadowed);
@@ -230,13 +233,14 @@ async function TestDemoFrame(browser, options)
 
         // The harness holds the program after the captured frame: the page
         // shows that frame until released.
+        await page.Evaluate('umbracastHarnessShown()');
         const png = await page.Screenshot();
         fs.writeFileSync(path.join(options.out, `${g_engine}.png`), png);
         const canvas = await page.Evaluate(`(() => {
             const r = document.getElementById('canvas').getBoundingClientRect();
             return { left: r.left, top: r.top, width: r.width, height: r.height, ratio: devicePixelRatio };
         })()`);
-        const shown = CompareWithScreenshot(shadowed, DecodePng(png), canvas);
+        const shown = CompareWithScreenshot(shadowed, still, DecodePng(png), canvas);
         Report('the page shows the frame the program drew: background and floor as read',
                shown.faults.concat(PageFaults(page)), shown.figures);
         await page.Evaluate('umbracastHarnessRelease()');
