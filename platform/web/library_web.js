@@ -22,7 +22,10 @@ mergeInto(LibraryManager.library, {
       try {
         Module[name](argument);
       } catch (e) {
-        err('umbracast: the page\'s ' + name + ' failed: ' + (e && e.stack || e));
+        // Some engines' stacks leave out the error itself.
+        var text = String(e);
+        if (e && e.stack) text += e.stack.indexOf(text) == 0 ? e.stack.slice(text.length) : '\n' + e.stack;
+        err('umbracast: the page\'s ' + name + ' failed: ' + text);
       }
     },
     // Import names may be minified: the functions are known by their own names.
