@@ -68,12 +68,19 @@ class Browser {
         // The port it listens on is printed once it is ready.
         this.m_address = new Promise((resolve, reject) => {
             const timer = setTimeout(() => reject(new Error(`firefox did not listen within 60 s: ${this.m_stderr}`)), 60000);
+            let buffered = '';
             child.stderr.on('data', (chunk) => {
                 this.m_stderr = (this.m_stderr + chunk.toString()).slice(-4000);
                 const listening = /WebDriver BiDi listening on (ws:\/\/\S+)/.exec(this.m_stderr);
                 if (listening) {
                     clearTimeout(timer);
                     resolve(listening[1]);
+                }
+                buffered += chunk.toString();
+                let end;
+                while ((end = buffered.indexOf('\n')) >= 0) {
+                    this.OnStderrLine(buffered.slice(0, end));
+                    buffered = buffered.slice(end + 1);
                 }
             });
             this.m_exited.then(({ code, signal }) => {
@@ -127,6 +134,18 @@ class Browser {
         const page = this.m_pages.get(context);
         if (page)
             page.OnEvent(message.method, params);
+    }
+
+    // The engine's own warnings and errors about a page (WebGL's among them)
+    // reach BiDi's log only in part; Firefox writes them all to stderr as
+    // "JavaScript warning: URL, line N: message". They are the one page's
+    // open at a time.
+    OnStderrLine(line)
+    {
+        const message = /^JavaScript (warning|error): .*?, line \d+: (.*)$/.exec(line);
+        const pages = [...this.m_pages.values()];
+        if (message && pages.length)
+            pages[pages.length - 1].Note({ kind: 'console', type: message[1], text: message[2] });
     }
 
     Send(method, params = {})
