@@ -138,14 +138,14 @@ class Browser {
 
     // The engine's own warnings and errors about a page (WebGL's among them)
     // reach BiDi's log only in part; Firefox writes them all to stderr as
-    // "JavaScript warning: URL, line N: message". They are the one page's
-    // open at a time.
+    // "JavaScript warning: URL, line N: message", with the page's URL or none
+    // (its own code's have theirs). They are the one page's open at a time.
     OnStderrLine(line)
     {
-        const message = /^JavaScript (warning|error): .*?, line \d+: (.*)$/.exec(line);
+        const message = /^JavaScript (warning|error): (.*?), line \d+: (.*)$/.exec(line);
         const pages = [...this.m_pages.values()];
-        if (message && pages.length)
-            pages[pages.length - 1].Note({ kind: 'console', type: message[1], text: message[2] });
+        if (message && pages.length && (message[2] === '' || message[2].startsWith(`${this.m_origin}/`)))
+            pages[pages.length - 1].Note({ kind: 'console', type: message[1], text: message[3] });
     }
 
     Send(method, params = {})
