@@ -16,17 +16,20 @@
 #   (pipes, its own URI scheme: no port, no network).
 # Each run checks the renderer behind the engine's WebGL and fails on another.
 # Output: build-web/browser-tests/ENGINE/ (the screenshot, and the browser's
-# frames when a comparison failed).
+# frames when a comparison failed). Before any browser runs,
+# tests/web/frames_test.js feeds the browser tests' comparisons the native
+# frame with known differences.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/deps.sh
 
-# libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run.
-# iproute2: loopback up in Firefox's namespace. The GObject bindings of WebKit
-# and cairo's (for its screenshots) serve Debian's own python3.
-UMBRACAST_WEB_PACKAGES="emscripten chromium nodejs libstb-dev xvfb xauth libegl-mesa0 firefox-esr iproute2
-  libwebkit2gtk-4.1-0 gir1.2-webkit2-4.1 python3-gi python3-gi-cairo"
+# libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run;
+# python3: the frame comparison (tests/ci/compare_frames.py). iproute2:
+# loopback up in Firefox's namespace. The GObject bindings of WebKit and
+# cairo's (for its screenshots) serve Debian's own python3.
+UMBRACAST_WEB_PACKAGES="$UMBRACAST_WEB_BUILD_PACKAGES chromium nodejs libstb-dev xvfb xauth libegl-mesa0 python3
+  firefox-esr iproute2 libwebkit2gtk-4.1-0 gir1.2-webkit2-4.1 python3-gi python3-gi-cairo"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WEB_PACKAGES
 started=$(date +%s)
@@ -66,6 +69,8 @@ dump no-cubetexture.bmp marble.bmp
 stop_xvfbs
 
 status=0
+echo "-- the browser tests' frame comparisons, fed the native frame with known differences"
+node tests/web/frames_test.js "$out/native/frame.raw" || status=$?
 browser_tests() { # browser_tests WHAT COMMAND...: one engine's run, timed
     local what=$1 from
     shift

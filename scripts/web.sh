@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
 # The web build makes the texture tool with the machine's own compiler.
-ensure_packages emscripten cmake make g++ python3
+# shellcheck disable=SC2086
+ensure_packages $UMBRACAST_WEB_BUILD_PACKAGES cmake make g++ python3
 
 port=${PORT:-8080}
 case $port in
@@ -19,12 +20,13 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j "$(nproc)"
 
 echo
-echo "The demo is served at http://127.0.0.1:$port/ (Ctrl+C ends it)."
+echo "The demo is served at http://127.0.0.1:$port/ and how it draws its frame at"
+echo "http://127.0.0.1:$port/docs/technique.html (Ctrl+C ends it)."
 cd build-web/bin
-# Markdown shown as text and WebAssembly under its own type (streamed compile).
+# WebAssembly under its own type (streamed compile), text files as UTF-8.
 exec python3 -c '
 import http.server, sys
 handler = http.server.SimpleHTTPRequestHandler
-handler.extensions_map.update({".md": "text/plain; charset=utf-8", ".wasm": "application/wasm"})
+handler.extensions_map.update({".txt": "text/plain; charset=utf-8", ".wasm": "application/wasm"})
 http.server.test(HandlerClass=handler, port=int(sys.argv[1]), bind="127.0.0.1")
 ' "$port"

@@ -9,7 +9,7 @@
 //                                window.umbracastReport(JSON), which arrives as a report
 //   Navigate(where)          loads a path below the served folder and waits for the page's load
 //   Evaluate(expression)     its value (JSON-like, promises awaited); a throw rejects
-//   Screenshot()             the page as shown, PNG bytes
+//   Screenshot({ fullPage }) the page as shown (all of it with fullPage), PNG bytes
 //   Close()
 // Each driver feeds the page's events into Page.Note: console lines, reports,
 // exceptions nobody caught, loads; the files are served by Serve below.
@@ -25,6 +25,7 @@ const kTypes = {
     '.data': 'application/octet-stream',
     '.md': 'text/plain; charset=utf-8',
     '.png': 'image/png',
+    '.txt': 'text/plain; charset=utf-8',
 };
 
 // The answer to a request for `pathname` (as in the URL, still encoded) from

@@ -236,9 +236,15 @@ class Page extends base.Page {
         return result.result.value;
     }
 
-    async Screenshot()
+    async Screenshot({ fullPage = false } = {})
     {
-        const { data } = await this.Send('Page.captureScreenshot', { format: 'png' });
+        let whole = {};
+        if (fullPage) {
+            const { cssContentSize } = await this.Send('Page.getLayoutMetrics');
+            whole = { captureBeyondViewport: true,
+                      clip: { x: 0, y: 0, width: cssContentSize.width, height: cssContentSize.height, scale: 1 } };
+        }
+        const { data } = await this.Send('Page.captureScreenshot', { format: 'png', ...whole });
         return Buffer.from(data, 'base64');
     }
 

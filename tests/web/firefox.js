@@ -245,9 +245,10 @@ class Page extends base.Page {
         return base.FromJson(result.result.value);
     }
 
-    async Screenshot()
+    async Screenshot({ fullPage = false } = {})
     {
-        const { data } = await this.m_browser.Send('browsingContext.captureScreenshot', { context: this.m_context });
+        const { data } = await this.m_browser.Send('browsingContext.captureScreenshot',
+                                                   { context: this.m_context, origin: fullPage ? 'document' : 'viewport' });
         return Buffer.from(data, 'base64');
     }
 

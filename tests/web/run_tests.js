@@ -1,8 +1,9 @@
 // The browser tests of the web build, in one browser engine: the demo's 60th
 // frame against the native one, against its own unshadowed twin and against
 // the page's screenshot, the frame with a texture missing, a browser without
-// WebGL, an unknown program, the loop ending on a close request, and every
-// test program built beside the demo; in every page, nothing on the console
+// WebGL, an unknown program, the loop ending on a close request, every test
+// program built beside the demo, and the technique page (technique_page.js);
+// in every page, nothing on the console
 // but what console-allowed.txt lets through. One line per case, then
 // "N passed, M failed"; the exit status is 1 when anything failed.
 //
@@ -12,7 +13,8 @@
 //             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
 //   --engine  chromium (the default), firefox or webkit (browser.js: the drivers)
-//   --only    some of the groups: frame, missing, nowebgl, noprogram, programs (default all)
+//   --only    some of the groups: frame, missing, nowebgl, noprogram, programs,
+//             technique (default all)
 //   --renderer Chromium's WebGL: swiftshader (its own, the default) or
 //             llvmpipe (Mesa's, as the native frame is drawn); Firefox and
 //             WebKit have Mesa's under X, which must be llvmpipe
@@ -22,21 +24,11 @@ const fs = require('fs');
 const path = require('path');
 const { Driver, DecodePng } = require('./browser');
 const frames = require('./frames');
+const { TestTechniquePage } = require('./technique_page');
 
 const kCapture = 60;
-// Colour against the native frame: the share of pixels within 2 and within 6
-// levels. The aim is 99 % and 99.9 %. On Mesa's llvmpipe, the renderer of the
-// native frame, the browser's frames reach it (100.000 % here). SwiftShader
-// rounds every vertex to a 1/16-pixel grid and interpolates the texture
-// coordinates from the rounded positions, which GL allows; where a texture is
-// minified (several texels a pixel on the far floor) or wraps (the cube's face
-// edges) that lands on other texels, and the textured frame stands at 98.95 %
-// and 99.84 % there, the untextured one at 99.99 %. On SwiftShader the textured
-// frame is held to floors just under that, so any real fault (a shadow 10 %
-// darker already falls to 93 %) still fails.
-const kAim = { within2: 0.99, within6: 0.999 };
-const kSwiftShaderTexturedFrame = { within2: 0.985, within6: 0.9975 };
-let g_texturedFrame = kSwiftShaderTexturedFrame;
+// The comparisons' rules, the floors of each renderer included, are those of
+// tests/ci/compare_frames.py (frames.js runs it).
 const kTextures = ['marble.bmp', 'cubetexture.bmp'];
 // Generous bounds for slow machines; each wait ends as soon as its event comes.
 const kFrameSeconds = 180;
@@ -61,6 +53,9 @@ function Options(argv)
         if (!options[name])
             throw new Error(`--${name} is missing`);
     }
+    options.engine = options.engine || 'chromium';
+    // Chromium has a WebGL of its own; the others draw with the display's GL.
+    options.renderer = options.renderer || (options.engine === 'chromium' ? 'swiftshader' : 'llvmpipe');
     return options;
 }
 
@@ -209,27 +204,19 @@ function CompareWithScreenshot(frame, still, shot, canvas)
     return { faults, figures: figures.join(', ') };
 }
 
-function Figures(result)
-{
-    const aim = Number(result.within2) >= 100 * kAim.within2 && Number(result.within6) >= 100 * kAim.within6;
-    return `within 2: ${result.within2} %, within 6: ${result.within6} % (aim 99 % and 99.9 %: ` +
-           `${aim ? 'met' : 'not met'}), worst ${result.worst}, ` +
-           `stencil apart on ${result.stencilEdgeDifferences} edge pixels`;
-}
-
 async function TestDemoFrame(browser, options)
 {
-    const native = frames.ReadNativeFrame(path.join(options.native, 'frame.raw'));
+    const native = path.join(options.native, 'frame.raw');
     let shadowed = null;
     let fetched = [];
     await WithPage(browser, options, 'the 60th frame', { capture: kCapture, hold: true }, async (page) => {
         const captured = page.WaitForReport('frame', kFrameSeconds);
         shadowed = await CaptureFrame(page, '');
         const still = Buffer.from((await captured).still, 'base64');
-        const result = frames.CompareWithNative(shadowed, native, g_texturedFrame);
+        const result = frames.CompareWithNative(shadowed, native, { renderer: options.renderer });
         if (result.faults.length)
             SaveFrame(options, 'web-frame', shadowed);
-        Report(`the 60th frame against the native one`, result.faults.concat(PageFaults(page)), Figures(result));
+        Report(`the 60th frame against the native one`, result.faults.concat(PageFaults(page)), result.figures);
 
         // The harness holds the program after the captured frame: the page
         // shows that frame until released.
@@ -271,7 +258,7 @@ async function TestDemoFrame(browser, options)
                        const reference = await CaptureFrame(page, '');
                        const result = frames.CompareWithUnshadowed(shadowed, reference);
                        Report('every shadowed pixel half the lit floor under it, nothing else changed',
-                              result.faults.concat(PageFaults(page)), `${result.shadowed} shadowed pixels`);
+                              result.faults.concat(PageFaults(page)), result.figures);
                    });
 }
 
@@ -280,12 +267,12 @@ async function TestMissingTextures(browser, options)
     for (const texture of kTextures) {
         const name = `the 60th frame without ${texture}, against the native one`;
         await WithPage(browser, options, name, { capture: kCapture }, async (page) => {
-            const native = frames.ReadNativeFrame(path.join(options.native, `no-${texture}.raw`));
+            const native = path.join(options.native, `no-${texture}.raw`);
             const frame = await CaptureFrame(page, `?missing=${texture}`);
-            const result = frames.CompareWithNative(frame, native, kAim);
+            const result = frames.CompareWithNative(frame, native, { renderer: options.renderer, missingTexture: true });
             if (result.faults.length)
                 SaveFrame(options, `web-no-${texture}`, frame);
-            Report(name, result.faults.concat(PageFaults(page)), Figures(result));
+            Report(name, result.faults.concat(PageFaults(page)), result.figures);
         });
     }
 }
@@ -385,9 +372,8 @@ async function Main()
 {
     const options = Options(process.argv.slice(2));
     fs.mkdirSync(options.out, { recursive: true });
-    g_engine = options.engine || 'chromium';
-    // Chromium has a WebGL of its own; the others draw with the display's GL.
-    const renderer = options.renderer || (g_engine === 'chromium' ? 'swiftshader' : 'llvmpipe');
+    g_engine = options.engine;
+    const renderer = options.renderer;
     if (g_engine !== 'chromium' && renderer !== 'llvmpipe')
         throw new Error(`${g_engine} draws with the display's GL, llvmpipe here: no --renderer ${renderer}`);
     const launched = Date.now();
@@ -400,10 +386,8 @@ async function Main()
         const wanted = renderer === 'llvmpipe' ? /llvmpipe/i : /swiftshader/i;
         Report(`${g_engine}'s WebGL is ${renderer}`, wanted.test(name) ? [] : [`it is ${name}`],
                `${name}; started in ${((Date.now() - launched) / 1000).toFixed(1)} s`);
-        if (renderer === 'llvmpipe')
-            g_texturedFrame = kAim;
         const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, noprogram: TestNoProgram,
-                         programs: TestPrograms };
+                         programs: TestPrograms, technique: (b, o) => TestTechniquePage(b, o, Report, PageFaults) };
         const chosen = options.only || Object.keys(groups);
         for (const group of chosen) {
             if (!groups[group])

@@ -214,9 +214,9 @@ class Page extends base.Page {
         }
     }
 
-    async Screenshot()
+    async Screenshot({ fullPage = false } = {})
     {
-        return Buffer.from(await this.m_browser.Send('screenshot', { page: this.m_number }), 'base64');
+        return Buffer.from(await this.m_browser.Send('screenshot', { page: this.m_number, fullPage }), 'base64');
     }
 
     async Close()

@@ -122,7 +122,8 @@ def screenshot(command):
         except GLib.Error as error:
             answer(command["id"], error=error.message)
 
-    view.get_snapshot(WebKit2.SnapshotRegion.VISIBLE, WebKit2.SnapshotOptions.NONE, None, done)
+    region = WebKit2.SnapshotRegion.FULL_DOCUMENT if command.get("fullPage") else WebKit2.SnapshotRegion.VISIBLE
+    view.get_snapshot(region, WebKit2.SnapshotOptions.NONE, None, done)
 
 
 def close_page(command):
