@@ -226,6 +226,65 @@ const kWebglRenderer = `(() => {
     return String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
 })()`;
 
+// The renderer a browser's WebGL names, asked on a page of its own.
+async function WebglRenderer(browser)
+{
+    const page = await browser.OpenPage(null);
+    try {
+        return await page.Evaluate(kWebglRenderer);
+    } finally {
+        await page.Close().catch(() => {});
+    }
+}
+
+// The calls a driver has sent and not yet had answered, by id.
+class Calls {
+    constructor() { this.m_pending = new Map(); }
+
+    // The answer's promise for call `id`, named `name` in a failure.
+    Expect(id, name)
+    {
+        return new Promise((resolve, reject) => this.m_pending.set(id, { resolve, reject, name }));
+    }
+
+    // Settles call `id` with its result, or rejects it when `error` is a text.
+    Answer(id, error, result)
+    {
+        const waiting = this.m_pending.get(id);
+        if (!waiting)
+            return;
+        this.m_pending.delete(id);
+        if (error !== undefined)
+            waiting.reject(new Error(`${waiting.name}: ${error}`));
+        else
+            waiting.resolve(result);
+    }
+
+    FailAll(why)
+    {
+        for (const { reject } of this.m_pending.values())
+            reject(why);
+        this.m_pending.clear();
+    }
+}
+
+// Ends a browser's process: asked with `ask()` (a promise), then, when it
+// has not gone within 10 s, killed.
+async function EndProcess(child, exited, ask)
+{
+    try {
+        await Promise.race([ask(), exited]);
+    } catch (e) {
+        // Already gone: nothing left to ask.
+    }
+    let timer;
+    const ended = await Promise.race([exited, new Promise((r) => { timer = setTimeout(() => r(null), 10000); })]);
+    clearTimeout(timer);
+    if (!ended)
+        child.kill('SIGKILL');
+    await exited;
+}
+
 // The driver of an engine by its name.
 function Driver(engine)
 {
@@ -235,4 +294,4 @@ function Driver(engine)
     return require(drivers[engine]).Browser;
 }
 
-module.exports = { Page, Serve, AsJson, FromJson, DecodePng, Driver, kWebglRenderer };
+module.exports = { Page, Serve, AsJson, FromJson, DecodePng, Driver, WebglRenderer, Calls, EndProcess, kWebglRenderer };

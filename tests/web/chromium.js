@@ -51,7 +51,7 @@ class Browser {
         this.m_child = child;
         this.m_profile = profile;
         this.m_nextId = 1;
-        this.m_pending = new Map();
+        this.m_calls = new base.Calls();
         this.m_listeners = [];
         this.m_stderr = '';
         this.m_exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
@@ -70,24 +70,14 @@ class Browser {
             }
         });
         this.m_exited.then(({ code, signal }) => {
-            const why = new Error(`chromium ended (code ${code}, signal ${signal}): ${this.m_stderr}`);
-            for (const { reject } of this.m_pending.values())
-                reject(why);
-            this.m_pending.clear();
+            this.m_calls.FailAll(new Error(`chromium ended (code ${code}, signal ${signal}): ${this.m_stderr}`));
         });
     }
 
     Dispatch(message)
     {
         if (message.id !== undefined) {
-            const waiting = this.m_pending.get(message.id);
-            if (!waiting)
-                return;
-            this.m_pending.delete(message.id);
-            if (message.error)
-                waiting.reject(new Error(`${waiting.method}: ${message.error.message}`));
-            else
-                waiting.resolve(message.result);
+            this.m_calls.Answer(message.id, message.error ? message.error.message : undefined, message.result);
             return;
         }
         for (const listener of this.m_listeners.slice())
@@ -100,10 +90,9 @@ class Browser {
         const message = { id, method, params };
         if (sessionId)
             message.sessionId = sessionId;
-        return new Promise((resolve, reject) => {
-            this.m_pending.set(id, { resolve, reject, method });
-            this.m_child.stdio[3].write(JSON.stringify(message) + '\0');
-        });
+        const answered = this.m_calls.Expect(id, method);
+        this.m_child.stdio[3].write(JSON.stringify(message) + '\0');
+        return answered;
     }
 
     // listener(message) gets every event; returns the function that removes it.
@@ -124,29 +113,11 @@ class Browser {
         return page;
     }
 
-    async Renderer()
-    {
-        const page = await this.OpenPage(null);
-        try {
-            return await page.Evaluate(base.kWebglRenderer);
-        } finally {
-            await page.Close().catch(() => {});
-        }
-    }
+    Renderer() { return base.WebglRenderer(this); }
 
     async Close()
     {
-        try {
-            await Promise.race([this.Send('Browser.close'), this.m_exited]);
-        } catch (e) {
-            // Already gone: nothing left to close.
-        }
-        let timer;
-        const ended = await Promise.race([this.m_exited, new Promise((r) => { timer = setTimeout(() => r(null), 10000); })]);
-        clearTimeout(timer);
-        if (!ended)
-            this.m_child.kill('SIGKILL');
-        await this.m_exited;
+        await base.EndProcess(this.m_child, this.m_exited, () => this.Send('Browser.close'));
         fs.rmSync(this.m_profile, { recursive: true, force: true });
     }
 }

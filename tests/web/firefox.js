@@ -61,7 +61,7 @@ class Browser {
         this.m_child = child;
         this.m_profile = profile;
         this.m_nextId = 1;
-        this.m_pending = new Map();
+        this.m_calls = new base.Calls();
         this.m_pages = new Map(); // context id -> Page
         this.m_stderr = '';
         this.m_exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
@@ -107,10 +107,7 @@ class Browser {
         });
         this.m_socket.onmessage = (message) => this.Dispatch(JSON.parse(message.data));
         this.m_socket.onclose = () => {
-            const why = new Error(`firefox's connection closed: ${this.m_stderr}`);
-            for (const { reject } of this.m_pending.values())
-                reject(why);
-            this.m_pending.clear();
+            this.m_calls.FailAll(new Error(`firefox's connection closed: ${this.m_stderr}`));
         };
         await this.Send('session.new', { capabilities: {} });
         await this.Send('session.subscribe', { events: ['log.entryAdded', 'script.message', 'browsingContext.load'] });
@@ -119,14 +116,8 @@ class Browser {
     Dispatch(message)
     {
         if (message.id !== undefined) {
-            const waiting = this.m_pending.get(message.id);
-            if (!waiting)
-                return;
-            this.m_pending.delete(message.id);
-            if (message.type === 'error')
-                waiting.reject(new Error(`${waiting.method}: ${message.error}: ${message.message}`));
-            else
-                waiting.resolve(message.result);
+            this.m_calls.Answer(message.id, message.type === 'error' ? `${message.error}: ${message.message}` : undefined,
+                                message.result);
             return;
         }
         const params = message.params || {};
@@ -151,21 +142,12 @@ class Browser {
     Send(method, params = {})
     {
         const id = this.m_nextId++;
-        return new Promise((resolve, reject) => {
-            this.m_pending.set(id, { resolve, reject, method });
-            this.m_socket.send(JSON.stringify({ id, method, params }));
-        });
+        const answered = this.m_calls.Expect(id, method);
+        this.m_socket.send(JSON.stringify({ id, method, params }));
+        return answered;
     }
 
-    async Renderer()
-    {
-        const page = await this.OpenPage(null);
-        try {
-            return await page.Evaluate(base.kWebglRenderer);
-        } finally {
-            await page.Close().catch(() => {});
-        }
-    }
+    Renderer() { return base.WebglRenderer(this); }
 
     async OpenPage(root)
     {
@@ -177,17 +159,7 @@ class Browser {
 
     async Close()
     {
-        try {
-            await Promise.race([this.Send('browser.close'), this.m_exited]);
-        } catch (e) {
-            // Already gone: nothing left to close.
-        }
-        let timer;
-        const ended = await Promise.race([this.m_exited, new Promise((r) => { timer = setTimeout(() => r(null), 10000); })]);
-        clearTimeout(timer);
-        if (!ended)
-            this.m_child.kill('SIGKILL');
-        await this.m_exited;
+        await base.EndProcess(this.m_child, this.m_exited, () => this.Send('browser.close'));
         this.m_server.close();
         fs.rmSync(this.m_profile, { recursive: true, force: true });
     }

@@ -38,7 +38,7 @@ class Browser {
         this.m_child = child;
         this.m_nextId = 1;
         this.m_nextPage = 1;
-        this.m_pending = new Map();
+        this.m_calls = new base.Calls();
         this.m_pages = new Map();
         this.m_stderr = '';
         this.m_exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
@@ -54,24 +54,14 @@ class Browser {
         Lines(child.stdio[4], (line) => this.Dispatch(JSON.parse(line)));
         child.stdout.resume();
         this.m_exited.then(({ code, signal }) => {
-            const why = new Error(`the WebKit view ended (code ${code}, signal ${signal}): ${this.m_stderr}`);
-            for (const { reject } of this.m_pending.values())
-                reject(why);
-            this.m_pending.clear();
+            this.m_calls.FailAll(new Error(`the WebKit view ended (code ${code}, signal ${signal}): ${this.m_stderr}`));
         });
     }
 
     Dispatch(message)
     {
         if (message.id !== undefined) {
-            const waiting = this.m_pending.get(message.id);
-            if (!waiting)
-                return;
-            this.m_pending.delete(message.id);
-            if (message.error !== undefined)
-                waiting.reject(new Error(`${waiting.command}: ${message.error}`));
-            else
-                waiting.resolve(message.result);
+            this.m_calls.Answer(message.id, message.error, message.result);
             return;
         }
         if (message.event === 'ready') {
@@ -105,9 +95,7 @@ class Browser {
     {
         const id = this.m_nextId++;
         this.m_child.stdio[3].write(JSON.stringify({ id, command, ...params }) + '\n');
-        if (!answered)
-            return Promise.resolve();
-        return new Promise((resolve, reject) => this.m_pending.set(id, { resolve, reject, command }));
+        return answered ? this.m_calls.Expect(id, command) : Promise.resolve();
     }
 
     // WebKit names its WebGL "Apple GPU" whatever draws it; its GPU page names the real renderer.
@@ -140,13 +128,7 @@ class Browser {
 
     async Close()
     {
-        await Promise.race([this.Send('quit').catch(() => {}), this.m_exited]);
-        let timer;
-        const ended = await Promise.race([this.m_exited, new Promise((r) => { timer = setTimeout(() => r(null), 10000); })]);
-        clearTimeout(timer);
-        if (!ended)
-            this.m_child.kill('SIGKILL');
-        await this.m_exited;
+        await base.EndProcess(this.m_child, this.m_exited, () => this.Send('quit'));
     }
 }
 
