@@ -44,6 +44,12 @@ class Browser {
     {
         if (!process.env.DISPLAY)
             throw new Error('Firefox needs DISPLAY (an X server such as Xvfb): headless, it offers no WebGL');
+        // Its port and the pages' server would be open to the machine's
+        // network, and the browser would reach out to it at its first start.
+        const networks = Object.keys(os.networkInterfaces()).filter((name) => name !== 'lo');
+        if (networks.length)
+            throw new Error(`the Firefox driver runs in a private network namespace (unshare -n, loopback up); ` +
+                            `here are ${networks.join(', ')}`);
         const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'umbracast-firefox-'));
         fs.writeFileSync(path.join(profile, 'user.js'),
                          Object.entries(kPreferences).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
