@@ -3,9 +3,9 @@
 // the page's screenshot, the frame with a texture missing, a browser without
 // WebGL, an unknown program, the loop ending on a close request, every test
 // program built beside the demo, and the technique page (technique_page.js);
-// in every page, nothing on the console
-// but what console-allowed.txt lets through. One line per case, then
-// "N passed, M failed"; the exit status is 1 when anything failed.
+// in every page, nothing on the console but what console-allowed.txt lets
+// through. One line per case, then "N passed, M failed"; the exit status is 1
+// when anything failed.
 //
 // usage: node run_tests.js --site DIR --native DIR --out DIR [--engine NAME] [--only GROUP,...] [--renderer NAME]
 //   --site    the web build's output (index.html, umbracast.js, ...)
@@ -121,8 +121,8 @@ async function WithPage(browser, options, name, wishes, body)
 // not allowed, each told once.
 function PageFaults(page)
 {
-    const seen = page.m_faultsTold || { exceptions: 0, console: 0 };
-    page.m_faultsTold = { exceptions: page.exceptions.length, console: page.console.length };
+    const seen = page.faultsTold || { exceptions: 0, console: 0 };
+    page.faultsTold = { exceptions: page.exceptions.length, console: page.console.length };
     return [
         ...page.exceptions.slice(seen.exceptions).map((e) => `thrown in the page and not caught: ${e.split('\n')[0]}`),
         ...page.console.slice(seen.console)
