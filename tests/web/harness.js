@@ -10,9 +10,10 @@
 //       lines for the user, and the exit code once the program has ended.
 // With `hold` set, the program is held after the captured frame (the animation
 // frame it waits for is kept back) until umbracastHarnessRelease(): the page
-// shows that frame meanwhile, for a screenshot. An engine may show the frame
-// before it instead (WebKit does), so the report then has `still` too: 1 a
-// pixel whose colour is the same in both frames, 0 where the scene moved.
+// shows that frame meanwhile, for a screenshot. An engine may still show the
+// frame before it (WebKit here shows one where the cube stands elsewhere), so
+// the report then has `still` too (base64): 1 a pixel whose colour is the same
+// in the captured frame and the one before, 0 where the scene moved.
 // With `unshadowed` set, the captured frame is the reference its shadowed twin
 // is checked against: its blending pass leaves the colour as it was (stencil
 // still counted), so the colour is the lit floor and cube without the shadow,
