@@ -90,8 +90,11 @@ browser_tests "headless Chromium, WebGL over Mesa's llvmpipe (the frames)" \
 start_xvfb 1280x1024
 export DISPLAY=$XVFB_DISPLAY
 # The namespace has only its own loopback; X is reached through its socket file.
+# Without root, a user namespace of its own gives the right to make it.
+namespace=(unshare -n)
+[ "$(id -u)" -ne 0 ] && namespace=(unshare -r -n)
 browser_tests "Firefox ESR under Xvfb, WebGL over Mesa" \
-    unshare -n sh -c 'ip link set lo up && exec node --experimental-websocket --no-warnings "$@"' firefox \
+    "${namespace[@]}" sh -c 'ip link set lo up && exec node --experimental-websocket --no-warnings "$@"' firefox \
     "$run_tests" --engine firefox --out "$out/firefox"
 browser_tests "WebKitGTK under Xvfb, WebGL over Mesa" \
     node "$run_tests" --engine webkit --out "$out/webkit"
