@@ -15,6 +15,10 @@
 // blend function with blending off, g_shadowMatrix (InitScene); stencil clear
 // value 0 and an all-ones stencil write mask (GL's initial values).
 float g_angle = 0.0f;
+// The one window object, made before WinMain; here beside the frame that
+// presents it, so that a program with a loop of its own can draw the frame
+// without taking the demo's entry along.
+GLContextWindow* g_window = new GLContextWindow();
 
 namespace {
 

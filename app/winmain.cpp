@@ -1,5 +1,5 @@
-// The demo's entry: the one window object made before WinMain, the idle message
-// loop that draws whenever the queue is empty, and the window procedure.
+// The demo's entry: the idle message loop that draws whenever the queue is
+// empty, and the window procedure.
 // Relies on the window object, the scene setup and the frame; handles no input.
 #include "app.h"
 
@@ -8,7 +8,6 @@
 
 #include <GL/gl.h>
 
-GLContextWindow* g_window = new GLContextWindow();
 bool g_done = false;
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Turns the JSON of one benchmark run (frame, alloc, bmp, startup) into the
+"""Turns the JSON of one benchmark run (frame, alloc, bmp, startup, explorer) into the
 results table: medians of the repetitions, each figure against the baseline
 measured in the same run. Prints the table and, with --readme, replaces the
 part of that file between the results markers. Reads only the files it is given."""
@@ -209,6 +209,19 @@ def rows_startup(med):
     ]
 
 
+def rows_explorer(med):
+    demo = value(med, "BM_Frame/Demo", "fps")
+    explorer = value(med, "BM_Frame/Explorer", "fps")
+    ratio = value(med, "BM_ExplorerPairedRatio", "ratio")
+    # Within 1.05x of the demo's frame time: a demo/explorer ratio of 1/1.05 or more.
+    return [
+        ("Explorer at its default view: loop pass (PeekMessageA + view + Swap), FPS", f"{explorer:.0f}",
+         f"{demo:.0f} (the demo's loop pass, same window)",
+         f"{ratio:.3f} paired ({explorer / demo:.3f} from the medians)",
+         "≥ 0.952 (1/1.05)", verdict(ratio >= 1 / 1.05)),
+    ]
+
+
 def machine(context):
     cpu = "?"
     try:
@@ -253,7 +266,8 @@ def main():
 
     rows, problems, scenes = [], [], ""
     sections = (("frame", rows_frame), ("frame_single_thread", rows_frame_single), ("alloc", rows_alloc),
-                ("bmp", rows_bmp), ("bmp_hugepages", rows_bmp_hugepages), ("startup", rows_startup))
+                ("bmp", rows_bmp), ("bmp_hugepages", rows_bmp_hugepages), ("startup", rows_startup),
+                ("explorer", rows_explorer))
     exchange = ""
     for name, make in sections:
         path = os.path.join(args.results, name + ".json")

@@ -8,7 +8,7 @@
 UMBRACAST_BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev"
 # The web build: emscripten, and Python's Markdown library for its technique page.
 UMBRACAST_WEB_BUILD_PACKAGES="emscripten python3-markdown"
-UMBRACAST_TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils valgrind libstb-dev libxtst-dev weston libdecor-0-plugin-1-cairo python3"
+UMBRACAST_TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils xfonts-base valgrind libstb-dev libxtst-dev weston libdecor-0-plugin-1-cairo python3"
 
 ensure_packages() {
     local missing=()

@@ -2,7 +2,8 @@
 # Builds the demo's page into build-web/ with Debian's emscripten and serves it
 # on 127.0.0.1 until interrupted (Ctrl+C), printing the address to open.
 # Installs what is missing from Debian's archive when run as root; otherwise it
-# names the one apt-get command. Environment: PORT (default 8080).
+# names the one apt-get command. Environment: PORT (default 8080),
+# CMAKE_BUILD_PARALLEL_LEVEL (build jobs, default one a processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -17,7 +18,7 @@ case $port in
 esac
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j "$(nproc)"
+cmake --build build-web -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 echo
 echo "The demo is served at http://127.0.0.1:$port/ and how it draws its frame at"

@@ -1,8 +1,10 @@
 // SDL2 back end: video start-up with honest failure when there is no usable
-// display (X11 first, Wayland when announced and able to serve), and the clock.
+// display (X11 first, Wayland when announced and able to serve), and where
+// the pointer is.
 #include "sdl2.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +85,9 @@ void SayNoDisplay(bool seatless)
                                   "DISPLAY, use a compositor with a seat, or run under xvfb-run"
                                 : "no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run";
     if (reason && *reason)
-        std::fprintf(stderr, "umbracast: %s (%s)\n", what, reason);
+        std::fprintf(stderr, "%s: %s (%s)\n", layer::NativeProgramName(), what, reason);
     else
-        std::fprintf(stderr, "umbracast: %s\n", what);
+        std::fprintf(stderr, "%s: %s\n", layer::NativeProgramName(), what);
 }
 
 } // namespace
@@ -134,9 +136,24 @@ const char* NativeError()
     return SDL_GetError();
 }
 
-DWORD NativeTicks()
+// The file name the program was started by, without its folder (the C
+// library's own copy of argv[0]).
+const char* NativeProgramName()
 {
-    return SDL_GetTicks();
+    return program_invocation_short_name;
+}
+
+bool NativeCursorPos(POINT* point)
+{
+    // Only X tells where the pointer is on the screen; Wayland keeps that to
+    // the compositor (SDL would answer in a window's coordinates).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    *point = POINT{x, y};
+    return true;
 }
 
 } // namespace layer

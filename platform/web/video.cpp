@@ -1,9 +1,11 @@
 // Web back end: the page as the display. The display starts when the page
 // gave the program its canvas; the browser gets its turn from inside the
 // layer, once per animation frame: at each swap, and at a PeekMessageA that
-// finds nothing posted with no swap since the previous PeekMessageA (a loop
-// that only waits for messages). A close request from the page is
-// posted as the window system's close; message boxes are lines in the page.
+// finds nothing posted with no swap or wait since the previous PeekMessageA
+// (a loop that only peeks for messages); the waiting calls give it its turn
+// too (input.cpp). Each pump hands the canvas's events to the core. A close
+// request from the page is posted as the window system's close; message
+// boxes are lines in the page.
 #include "web.h"
 
 #include <cstdio>
@@ -12,7 +14,7 @@ namespace {
 
 using namespace layer;
 
-// Whether a swap let the browser have a frame since the last pump.
+// Whether a swap or a wait let the browser run since the last pump.
 bool g_waitedSincePump = true;
 
 } // namespace
@@ -28,21 +30,31 @@ void WaitForFrame(bool idle)
     // pointer) the browser gets its turn at the loop's next wait instead.
     if (g_layer.procedureDepth > 0)
         return;
-    g_waitedSincePump = true;
+    NoteWaited();
     umbracast_web_next_frame(idle ? 1 : 0);
+}
+
+void NoteWaited()
+{
+    g_waitedSincePump = true;
 }
 
 bool NativeStartVideo()
 {
     if (umbracast_web_start())
         return true;
-    umbracast_web_show_line("umbracast: the page gave no canvas (Module.canvas) to draw on");
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: the page gave no canvas (Module.canvas) to draw on", NativeProgramName());
+    umbracast_web_show_line(line);
     return false;
 }
 
-DWORD NativeTicks()
+const char* NativeProgramName()
 {
-    return umbracast_web_ticks();
+    static char name[128];
+    if (!name[0])
+        umbracast_web_program_name(name, int(sizeof name));
+    return name;
 }
 
 void NativePump()
@@ -52,6 +64,7 @@ void NativePump()
     if (!g_waitedSincePump && g_layer.queueCount == 0 && !g_layer.quitPosted)
         WaitForFrame(true);
     g_waitedSincePump = false;
+    DeliverEvents();
     if (umbracast_web_take_close() && g_canvasSlot >= 0 && g_layer.windows[g_canvasSlot].used)
         NoteCloseRequest(g_canvasSlot);
 }
@@ -59,6 +72,10 @@ void NativePump()
 void NativeDropEvents()
 {
     umbracast_web_take_close();
+    int fields[10];
+    char text[8];
+    while (umbracast_web_take_event(fields, text, sizeof text)) {
+    }
 }
 
 void NativeLeaveFullscreen() {}
@@ -89,7 +106,14 @@ int NativeMessageBox(int windowSlot, const char* text, const char* caption, UINT
     std::snprintf(line, sizeof line, "%s: %s", caption, text);
     umbracast_web_show_line(line);
     // Shown, not asked: the answer of a box closed unanswered.
-    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
 }
 
 void NativeShowCursor(bool show)

@@ -5,9 +5,11 @@ add_library(platform STATIC
   ${platform_core_sources}
   web/video.cpp
   web/window.cpp
+  web/input.cpp
   web/gl_repairs.cpp
 )
-target_include_directories(platform PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}> PRIVATE core seam web)
+target_include_directories(platform PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
+  $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/windowsx> PRIVATE core seam web)
 umbracast_warnings(platform)
 # What every program of the layer links with in a page: fixed-function GL over
 # WebGL, a loop that may wait for the browser's next frame (ASYNCIFY, with
@@ -19,7 +21,7 @@ target_link_options(platform INTERFACE
   -Os
   -sLEGACY_GL_EMULATION=1
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['umbracast_web_next_frame']"
+  "-sASYNCIFY_IMPORTS=['umbracast_web_next_frame','umbracast_web_wait_event','umbracast_web_sleep']"
   -sASYNCIFY_IGNORE_INDIRECT=1
   -sASYNCIFY_STACK_SIZE=16384
   -sMALLOC=emmalloc

@@ -9,6 +9,9 @@ extern "C" {
 int umbracast_web_start(void);
 int umbracast_web_take_close(void);
 void umbracast_web_show_line(const char* text);
+// The program's name as the page gave it, NUL-terminated within size bytes.
+void umbracast_web_program_name(char* buffer, int size);
+// The page's title, in UTF-8.
 void umbracast_web_set_title(const char* title);
 int umbracast_web_create_context(int width, int height, int alpha, int depth, int stencil);
 void umbracast_web_buffer_bits(int* alphaBits, int* depthBits, int* stencilBits);
@@ -16,8 +19,13 @@ int umbracast_web_make_current(int current);
 void umbracast_web_before_swap(int frame);
 void umbracast_web_next_frame(int idle);
 void umbracast_web_exit(int code);
-unsigned umbracast_web_ticks(void);
 void umbracast_web_screen_size(int* width, int* height);
+int umbracast_web_take_event(int* fields, char* text, int textSize);
+int umbracast_web_pending(void);
+void umbracast_web_wait_event(int milliseconds);
+void umbracast_web_sleep(int milliseconds);
+int umbracast_web_cursor_pos(int* x, int* y);
+void umbracast_web_take_canvas(void);
 }
 
 namespace layer {
@@ -28,5 +36,11 @@ extern int g_canvasSlot;
 // Lets the browser run until its next animation frame; `idle`: the program
 // drew nothing, so a frame's time will do too.
 void WaitForFrame(bool idle);
+// The browser had its turn: the next pump need not give it one.
+void NoteWaited();
+// Hands the canvas's events taken since the last pump to the core.
+void DeliverEvents();
+// The page's title for a caption in the layer's code page.
+void ShowTitle(const char* caption);
 
 } // namespace layer

@@ -69,7 +69,8 @@ bool NativeCreateWindow(int slot, const PIXELFORMATDESCRIPTOR* format)
     if (format && !MakeContext(window, *format))
         return false;
     g_canvasSlot = slot;
-    umbracast_web_set_title(window.title);
+    ShowTitle(window.title);
+    umbracast_web_take_canvas();
     return true;
 }
 

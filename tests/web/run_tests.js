@@ -2,10 +2,12 @@
 // frame against the native one, against its own unshadowed twin and against
 // the page's screenshot, the frame with a texture missing, a browser without
 // WebGL, an unknown program, the loop ending on a close request, every test
-// program built beside the demo, and the technique page (technique_page.js);
-// in every page, nothing on the console but what console-allowed.txt lets
-// through. One line per case, then "N passed, M failed"; the exit status is 1
-// when anything failed.
+// program built beside the demo, the technique page (technique_page.js) and,
+// in Chromium, the input test with its driver (input_driver.js) and the
+// explorer's page (explorer_page.js), whose input goes through the DevTools
+// protocol; in every page, nothing on the console but what
+// console-allowed.txt lets through. One line per case, then "N passed, M
+// failed"; the exit status is 1 when anything failed.
 //
 // usage: node run_tests.js --site DIR --native DIR --out DIR [--engine NAME] [--only GROUP,...] [--renderer NAME]
 //   --site    the web build's output (index.html, umbracast.js, ...)
@@ -14,7 +16,8 @@
 //   --out     where the screenshot and, on failure, the browser's frames go
 //   --engine  chromium (the default), firefox or webkit (browser.js: the drivers)
 //   --only    some of the groups: frame, missing, nowebgl, noprogram, programs,
-//             technique (default all)
+//             technique, and in Chromium input and explorer (default all the
+//             engine has)
 //   --renderer Chromium's WebGL: swiftshader (its own, the default) or
 //             llvmpipe (Mesa's, as the native frame is drawn); Firefox and
 //             WebKit have Mesa's under X, which must be llvmpipe
@@ -25,6 +28,8 @@ const path = require('path');
 const { Driver, DecodePng } = require('./browser');
 const frames = require('./frames');
 const { TestTechniquePage } = require('./technique_page');
+const input = require('./input_driver');
+const { TestExplorerPage } = require('./explorer_page');
 
 const kCapture = 60;
 // The comparisons' rules, the floors of each renderer included, are those of
@@ -219,7 +224,10 @@ async function TestDemoFrame(browser, options)
         Report(`the 60th frame against the native one`, result.faults.concat(PageFaults(page)), result.figures);
 
         // The harness holds the program after the captured frame: the page
-        // shows that frame until released.
+        // shows that frame until released. The canvas has the keyboard focus,
+        // whose ring some engines draw over its edge: the frame is looked at
+        // without it.
+        await page.Evaluate('document.activeElement && document.activeElement.blur()');
         await page.Evaluate('umbracastHarnessShown()');
         const png = await page.Screenshot();
         fs.writeFileSync(path.join(options.out, `${g_engine}.png`), png);
@@ -343,9 +351,11 @@ async function TestNoProgram(browser, options)
 async function TestPrograms(browser, options)
 {
     const programs = fs.readdirSync(options.site)
-                         .filter((f) => f.endsWith('.wasm') && f !== 'umbracast.wasm')
+                         // The demo and the explorer are programs of their own, not tests.
+                         .filter((f) => f.endsWith('.wasm') && f !== 'umbracast.wasm' && f !== 'explorer.wasm')
                          .map((f) => f.slice(0, -'.wasm'.length))
                          .filter((name) => fs.existsSync(path.join(options.site, `${name}.js`)))
+                         .filter((name) => !input.kPrograms.includes(name))
                          .sort();
     Report('test programs found beside the demo', programs.length ? [] : ['none'], programs.join(', '));
     for (const program of programs) {
@@ -359,9 +369,14 @@ async function TestPrograms(browser, options)
             const [line, { code }] = await ended;
             const failed = Number(/, (\d+) failed/.exec(line)[1]);
             const failures = page.console.filter((c) => /^FAIL\b/.test(c.text)).map((c) => c.text);
+            // The layer's lines carry the running program's name, never the demo's.
+            const demoNamed = page.console.filter((c) => /^umbracast: /.test(c.text)).map((c) => c.text);
+            const ownNamed = page.console.some((c) => c.text.startsWith(`${program}: SetPixelFormat: `));
             Report(name, [
                 ...(failed === 0 ? [] : failures.length ? failures : [line]),
                 ...(code === 0 ? [] : [`exit code ${code}`]),
+                ...demoNamed.map((text) => `a line under the demo's name: ${text}`),
+                ...(program !== 'nowebgl_test' || ownNamed ? [] : ['no "nowebgl_test: SetPixelFormat: " line']),
                 ...PageFaults(page),
             ], line);
         });
@@ -387,7 +402,13 @@ async function Main()
         Report(`${g_engine}'s WebGL is ${renderer}`, wanted.test(name) ? [] : [`it is ${name}`],
                `${name}; started in ${((Date.now() - launched) / 1000).toFixed(1)} s`);
         const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, noprogram: TestNoProgram,
-                         programs: TestPrograms, technique: (b, o) => TestTechniquePage(b, o, Report, PageFaults) };
+                         programs: TestPrograms,
+                         technique: (b, o) => TestTechniquePage(b, o, Report, PageFaults) };
+        // Their input is the DevTools protocol's, which Chromium alone speaks.
+        if (g_engine === 'chromium') {
+            groups.input = (b, o) => input.TestInput(b, o, { Report, WithPage, NoExceptions: PageFaults, seconds: kProgramSeconds });
+            groups.explorer = (b, o) => TestExplorerPage(b, o, { Report, WithPage, CaptureFrame, NoExceptions: PageFaults });
+        }
         const chosen = options.only || Object.keys(groups);
         for (const group of chosen) {
             if (!groups[group])

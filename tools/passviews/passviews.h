@@ -58,6 +58,14 @@ void StepToFrame(int frame);
 // test off, as its lit-cube pass leaves them.
 void RestoreFrameState();
 
+// One of DrawFrame's passes by its place in the frame (0 MarkFloor .. 3 DrawLitCube).
+void RunPass(int pass);
+
+// DrawShadow with the stencil test switched off, so that the shadow spills
+// past the floor and darkens each pixel once for each face. Runs where
+// DrawShadow would, after PaintFloor; DrawLitCube may follow.
+void DrawShadowWithoutStencil();
+
 // BeginFrame and the frame's passes, the buffers read back after each.
 void DrawPasses(int width, int height, Buffers afterPass[kPasses]);
 
@@ -76,3 +84,8 @@ Image StencilPicture(const std::vector<unsigned char>& stencil, int width, int h
 // Every factor-th pixel's face count in false colour, and a line along the
 // floor's edge on its inner side.
 Image FacesPicture(const ShadowCover& cover, int width, int height, int factor);
+
+// The picture over the whole viewport (width x height, the picture's size),
+// pixel for pixel. Leaves every state the frame relies on as it found it; the
+// texture it binds is its own.
+void DrawImage(const Image& picture, int width, int height);
