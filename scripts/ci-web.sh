@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# CI: the web build in a real browser. Installs emscripten and chromium from
-# Debian's archive when run as root, builds the page (build-web/) and, natively,
-# snapshot (build-web-native/), which draws the native 60th frame under Xvfb and
-# writes its colour and stencil, with both textures and with each left out.
-# tests/web/frames_test.js feeds the browser tests' comparisons that frame with
-# known differences. Then tests/web/run_tests.js runs the browser tests in
-# headless Chromium with its software WebGL, driven over the
-# DevTools protocol on a pipe: no port is opened, the driver answers the
-# browser's requests itself. Output: build-web/browser-tests/ (the screenshot,
-# and the browser's frames when a comparison failed).
+# CI: the web build in real browsers, three engines. Installs emscripten,
+# chromium, firefox-esr and WebKitGTK from Debian's archive when run as root,
+# builds the page (build-web/) and, natively, snapshot (build-web-native/),
+# which draws the native 60th frame under Xvfb and writes its colour and
+# stencil, with both textures and with each left out. Then
+# tests/web/run_tests.js runs the same browser tests in each engine, one driver
+# each (tests/web/browser.js):
+# - headless Chromium over the DevTools protocol on a pipe (no port; the driver
+#   answers the browser's requests itself), on its own software WebGL and once
+#   more, for the frames, on Mesa's llvmpipe;
+# - Firefox under Xvfb (headless it has no WebGL), over WebDriver BiDi on a
+#   loopback port, with the pages served on that loopback: all of it inside a
+#   private network namespace, where nothing else reaches them;
+# - WebKitGTK under Xvfb, through a view of our own run by Debian's python3
+#   (pipes, its own URI scheme: no port, no network).
+# Each run checks the renderer behind the engine's WebGL and fails on another.
+# Output: build-web/browser-tests/ENGINE/ (the screenshot, and the browser's
+# frames when a comparison failed). Before any browser runs,
+# tests/web/frames_test.js feeds the browser tests' comparisons the native
+# frame with known differences.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/deps.sh
 
 # libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run;
-# python3: the frame comparison (tests/ci/compare_frames.py).
-UMBRACAST_WEB_PACKAGES="$UMBRACAST_WEB_BUILD_PACKAGES chromium nodejs libstb-dev xvfb xauth libegl-mesa0 python3"
+# python3: the frame comparison (tests/ci/compare_frames.py). iproute2:
+# loopback up in Firefox's namespace. The GObject bindings of WebKit and
+# cairo's (for its screenshots) serve Debian's own python3.
+UMBRACAST_WEB_PACKAGES="$UMBRACAST_WEB_BUILD_PACKAGES chromium nodejs libstb-dev xvfb xauth libegl-mesa0 python3
+  firefox-esr iproute2 libwebkit2gtk-4.1-0 gir1.2-webkit2-4.1 python3-gi python3-gi-cairo"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WEB_PACKAGES
 started=$(date +%s)
@@ -58,12 +71,33 @@ stop_xvfbs
 status=0
 echo "-- the browser tests' frame comparisons, fed the native frame with known differences"
 node tests/web/frames_test.js "$out/native/frame.raw" || status=$?
-echo "-- browser tests (headless Chromium, its own software WebGL)"
-node tests/web/run_tests.js --site build-web/bin --native "$out/native" --out "$out" || status=$?
+browser_tests() { # browser_tests WHAT COMMAND...: one engine's run, timed
+    local what=$1 from
+    shift
+    echo "-- browser tests: $what"
+    from=$(date +%s)
+    "$@" --site build-web/bin --native "$out/native" || status=$?
+    echo "-- $what: $(($(date +%s) - from)) s"
+}
+run_tests=$root/tests/web/run_tests.js
+browser_tests "headless Chromium, its own software WebGL" \
+    node "$run_tests" --engine chromium --out "$out/chromium"
 # The frames once more on Mesa's llvmpipe, which draws the native frame: there
 # they are held to the full aim, textured frame included.
-echo "-- the frames again (headless Chromium, WebGL over Mesa's llvmpipe)"
-node tests/web/run_tests.js --site build-web/bin --native "$out/native" --out "$out/llvmpipe" \
-    --renderer llvmpipe --only frame,missing || status=$?
+browser_tests "headless Chromium, WebGL over Mesa's llvmpipe (the frames)" \
+    node "$run_tests" --engine chromium --renderer llvmpipe --only frame,missing --out "$out/chromium-llvmpipe"
+
+start_xvfb 1280x1024
+export DISPLAY=$XVFB_DISPLAY
+# The namespace has only its own loopback; X is reached through its socket file.
+# Without root, a user namespace of its own gives the right to make it.
+namespace=(unshare -n)
+[ "$(id -u)" -ne 0 ] && namespace=(unshare -r -n)
+browser_tests "Firefox ESR under Xvfb, WebGL over Mesa" \
+    "${namespace[@]}" sh -c 'ip link set lo up && exec node --experimental-websocket --no-warnings "$@"' firefox \
+    "$run_tests" --engine firefox --out "$out/firefox"
+browser_tests "WebKitGTK under Xvfb, WebGL over Mesa" \
+    node "$run_tests" --engine webkit --out "$out/webkit"
+stop_xvfbs
 echo "ci-web.sh: $(($(date +%s) - started)) s"
 exit "$status"

@@ -23,6 +23,10 @@
 // - glHint with a target WebGL lacks (GL_PERSPECTIVE_CORRECTION_HINT: WebGL
 //   always interpolates in perspective) would leave GL_INVALID_ENUM behind,
 //   where GL reports no error: such hints are taken and change nothing.
+// - glShadeModel only warns on the console that it is not done. WebGL always
+//   interpolates colours across a primitive, which is GL_SMOOTH, GL's initial
+//   mode: that one is taken without a word; GL_FLAT, which is not done, still
+//   reaches the emulation.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -45,6 +49,7 @@ void umbracast_emu_glDeleteTextures(GLsizei n, const GLuint* textures);
 void umbracast_emu_glTexEnvi(GLenum target, GLenum pname, GLint param);
 void umbracast_emu_glTexEnvf(GLenum target, GLenum pname, GLfloat param);
 void umbracast_emu_glHint(GLenum target, GLenum mode);
+void umbracast_emu_glShadeModel(GLenum mode);
 }
 
 namespace {
@@ -134,6 +139,12 @@ void glHint(GLenum target, GLenum mode)
 {
     if (target == GL_GENERATE_MIPMAP_HINT)
         umbracast_emu_glHint(target, mode);
+}
+
+void glShadeModel(GLenum mode)
+{
+    if (mode != GL_SMOOTH)
+        umbracast_emu_glShadeModel(mode);
 }
 
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z)

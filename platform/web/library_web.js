@@ -44,7 +44,10 @@ mergeInto(LibraryManager.library, {
       try {
         Module[name](argument);
       } catch (e) {
-        err(UmbracastWeb.ProgramName() + ': the page\'s ' + name + ' failed: ' + (e && e.stack || e));
+        // Some engines' stacks leave out the error itself.
+        var text = String(e);
+        if (e && e.stack) text += e.stack.indexOf(text) == 0 ? e.stack.slice(text.length) : '\n' + e.stack;
+        err(UmbracastWeb.ProgramName() + ': the page\'s ' + name + ' failed: ' + text);
       }
     },
     // Import names may be minified: the functions are known by their own names.
@@ -394,6 +397,14 @@ mergeInto(LibraryManager.library, {
       if (!made || !GL.currentContext) return 0;
       UmbracastWeb.context = GL.currentContext.handle;
       Module['umbracastGL'] = made;
+      // The emulation gives each program it generates a white colour
+      // attribute, also a program that has none (location -1): WebGL then
+      // records INVALID_VALUE, which the program's next glGetError would get,
+      // and may warn on the console. A call for no attribute does nothing.
+      var vertexAttrib4fv = made.vertexAttrib4fv;
+      made.vertexAttrib4fv = function(index, values) {
+        if (index >= 0) vertexAttrib4fv.call(this, index, values);
+      };
       // Made current by its making; WGL's rules decide when it is.
       GL.makeContextCurrent(0);
     }
@@ -483,4 +494,6 @@ mergeInto(LibraryManager.library, {
   umbracast_emu_glTexEnvf: function(target, pname, param) { _glTexEnvf(target, pname, param); },
   umbracast_emu_glHint__deps: ['glHint'],
   umbracast_emu_glHint: function(target, mode) { _glHint(target, mode); },
+  umbracast_emu_glShadeModel__deps: ['glShadeModel'],
+  umbracast_emu_glShadeModel: function(mode) { _glShadeModel(mode); },
 });

@@ -27,8 +27,10 @@ target_link_options(platform INTERFACE
   -sMALLOC=emmalloc
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
-  "SHELL:--js-library ${web_dir}/library_web.js")
-set_property(TARGET platform APPEND PROPERTY INTERFACE_LINK_DEPENDS $<BUILD_INTERFACE:${web_dir}/library_web.js>)
+  "SHELL:--js-library ${web_dir}/library_web.js"
+  "SHELL:--pre-js ${web_dir}/pre.js")
+set_property(TARGET platform APPEND PROPERTY INTERFACE_LINK_DEPENDS $<BUILD_INTERFACE:${web_dir}/library_web.js>
+  $<BUILD_INTERFACE:${web_dir}/pre.js>)
 
 add_library(platform_entry OBJECT web/entry.cpp)
 target_include_directories(platform_entry PRIVATE core seam web)

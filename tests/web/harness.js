@@ -8,6 +8,12 @@
 //   {kind: 'swap', frame}                   each frame up to `reportSwaps`;
 //   {kind: 'lines', text}, {kind: 'exit', code, text}  what the page shows: its
 //       lines for the user, and the exit code once the program has ended.
+// With `hold` set, the program is held after the captured frame (the animation
+// frame it waits for is kept back) until umbracastHarnessRelease(): the page
+// shows that frame meanwhile, for a screenshot. An engine may still show the
+// frame before it (WebKit here shows one where the cube stands elsewhere), so
+// the report then has `still` too (base64): 1 a pixel whose colour is the same
+// in the captured frame and the one before, 0 where the scene moved.
 // With `unshadowed` set, the captured frame is the reference its shadowed twin
 // is checked against: its blending pass leaves the colour as it was (stencil
 // still counted), so the colour is the lit floor and cube without the shadow,
@@ -190,6 +196,27 @@
     }
 
     var g_frame = 0;
+    var g_holding = false;
+    var g_previous = null;
+    var g_held = [];
+
+    if (wishes.hold) {
+        var requestFrame = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = function (callback) {
+            if (!g_holding)
+                return requestFrame(callback);
+            g_held.push(callback);
+            return 0;
+        };
+        // Resolves once the browser has had two animation frames to show the held frame.
+        window.umbracastHarnessShown = function () {
+            return new Promise(function (resolve) { requestFrame(function () { requestFrame(resolve); }); });
+        };
+        window.umbracastHarnessRelease = function () {
+            g_holding = false;
+            g_held.splice(0).forEach(requestFrame);
+        };
+    }
 
     function BeforeSwap(frame)
     {
@@ -197,17 +224,32 @@
         var capture = wishes.capture || 0;
         if (frame <= (wishes.reportSwaps || 0))
             Report({ kind: 'swap', frame: frame });
-        if (frame !== capture)
+        if (frame !== capture && !(wishes.hold && frame === capture - 1))
             return;
         var gl = Module.umbracastGL;
         var width = gl.drawingBufferWidth, height = gl.drawingBufferHeight;
         var rgba = new Uint8Array(width * height * 4);
         gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+        if (frame !== capture) {
+            g_previous = rgba;
+            return;
+        }
         var stencil = ReadStencil(gl, width, height, 8, rgba);
-        Report({
+        var report = {
             kind: 'frame', frame: frame, width: width, height: height,
             stencilBits: gl.getParameter(gl.STENCIL_BITS), rgba: Base64(rgba), stencil: Base64(stencil),
-        });
+        };
+        if (wishes.hold) {
+            g_holding = true;
+            var still = new Uint8Array(width * height);
+            for (var i = 0; i < still.length; ++i) {
+                var k = i * 4;
+                still[i] = g_previous && g_previous[k] === rgba[k] && g_previous[k + 1] === rgba[k + 1] &&
+                           g_previous[k + 2] === rgba[k + 2] ? 1 : 0;
+            }
+            report.still = Base64(still);
+        }
+        Report(report);
     }
 
     // The captured frame's blending pass made to keep the colour underneath, and
@@ -253,13 +295,17 @@
     document.addEventListener('DOMContentLoaded', function () {
         var exit = document.getElementById('exit');
         var lines = document.getElementById('lines');
-        new MutationObserver(function () {
+        function Exit() {
             var code = /exit code (-?\d+)/.exec(exit.textContent);
             if (code)
                 Report({ kind: 'exit', code: Number(code[1]), text: exit.textContent });
-        }).observe(exit, { childList: true, characterData: true, subtree: true });
-        new MutationObserver(function () {
-            Report({ kind: 'lines', text: lines.textContent });
-        }).observe(lines, { childList: true, characterData: true, subtree: true });
+        }
+        function Lines() { Report({ kind: 'lines', text: lines.textContent }); }
+        new MutationObserver(Exit).observe(exit, { childList: true, characterData: true, subtree: true });
+        new MutationObserver(Lines).observe(lines, { childList: true, characterData: true, subtree: true });
+        // The page's own script may have shown them before this.
+        if (lines.textContent)
+            Lines();
+        Exit();
     });
 })();

@@ -3,6 +3,19 @@
 // the swap hook) and play the page's part (a close request, a browser whose
 // WebGL has no stencil buffer).
 mergeInto(LibraryManager.library, {
+  // The console's warnings and errors from the moment the program is loaded.
+  web_test_console_count__postset:
+    "Module['umbracastTestConsole'] = [];" +
+    "['warn', 'error'].forEach(function(level) {" +
+    "  var write = console[level];" +
+    "  console[level] = function() {" +
+    "    Module['umbracastTestConsole'].push(Array.prototype.join.call(arguments, ' '));" +
+    "    return write.apply(console, arguments);" +
+    "  };" +
+    "});",
+  web_test_console_count: function() {
+    return Module['umbracastTestConsole'].length;
+  },
   web_test_record_lines: function() {
     Module['umbracastTestLines'] = [];
     if (Module['umbracastTestRecording']) return;

@@ -316,6 +316,44 @@ void Stencil()
           inside.r, inside.g, inside.b, outside.r, outside.g, outside.b);
 }
 
+// The first draws of a kind make the emulation's shader for it: lit, and lit
+// and textured (no colour attribute in either), each leaves no error, as the
+// same draws in GL.
+void FirstDrawsLeaveNoError()
+{
+    const unsigned char white[3] = {255, 255, 255};
+    struct Case {
+        const char* name;
+        bool textured;
+    };
+    const Case cases[] = {
+        {"the first lit draw leaves no error", false},
+        {"the first lit, textured draw leaves no error", true},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        GLuint texture = 0;
+        if (c.textured) {
+            texture = MakeTexture(GL_RGB, GL_RGB, white, 3);
+        }
+        FullQuad();
+        GLenum error = glGetError();
+        Check(c.name, error == GL_NO_ERROR, "glGetError 0x%x", unsigned(error));
+        glDeleteTextures(1, &texture);
+    }
+}
+
+// GL_SMOOTH is what WebGL does: the window's defaults set it, and the
+// emulation, which does no other, must not tell the console it is missing.
+void ShadeModel()
+{
+    glShadeModel(GL_SMOOTH);
+    GLenum error = glGetError();
+    int lines = web_test_console_count();
+    Check("glShadeModel GL_SMOOTH, as the window's defaults set it, leaves no error and nothing on the console",
+          error == GL_NO_ERROR && lines == 0, "glGetError 0x%x, %d console lines", unsigned(error), lines);
+}
+
 // A hint WebGL lacks leaves no error, as in GL.
 void Hint()
 {
@@ -334,6 +372,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         Check("the window for the cases is made", false, "%s", g_window.ErrorText());
         return Finish();
     }
+    FirstDrawsLeaveNoError();
+    ShadeModel();
     NormalGivenOnce();
     AmbientAndDiffuse();
     MaterialShininess();

@@ -74,24 +74,16 @@ function MarkdownTargets(text)
     return { pictures, links };
 }
 
-async function Screenshot(page, file)
-{
-    const { cssContentSize } = await page.Send('Page.getLayoutMetrics');
-    const { data } = await page.Send('Page.captureScreenshot', {
-        format: 'png', captureBeyondViewport: true,
-        clip: { x: 0, y: 0, width: cssContentSize.width, height: cssContentSize.height, scale: 1 },
-    });
-    fs.writeFileSync(file, Buffer.from(data, 'base64'));
-}
-
-// report(name, faults, figures) records a case, as the other groups do.
-async function TestTechniquePage(browser, options, report)
+// report(name, faults, figures) records a case, as the other groups do;
+// pageFaults(page) lists what a page threw and put on its console.
+async function TestTechniquePage(browser, options, report, pageFaults)
 {
     const page = await browser.OpenPage(options.site);
     try {
         await page.Navigate(kPage);
-        const origin = new URL(await page.Evaluate('location.href')).origin;
-        await Screenshot(page, path.join(options.out, 'technique.png'));
+        // As the page has it: an origin of a scheme of the driver's own is opaque to Node's URL.
+        const origin = await page.Evaluate('location.origin');
+        fs.writeFileSync(path.join(options.out, 'technique.png'), await page.Screenshot({ fullPage: true }));
 
         // The load event waits for every picture: one not shown has no width.
         const pictures = await page.Evaluate(`[...document.images].map((i) => ({
@@ -142,7 +134,7 @@ async function TestTechniquePage(browser, options, report)
                    ...raw.map((r) => `shown as Markdown: ${r}`),
                ],
                `${wanted.pictures.length} pictures, ${wanted.links.length} links`);
-        report('the technique page throws nothing', page.exceptions.map((e) => `thrown: ${e.split('\n')[0]}`));
+        report('the technique page throws nothing and its console stays clean', pageFaults(page));
     } catch (e) {
         report('the technique page', [e.message]);
     } finally {

@@ -94,4 +94,6 @@ int web_test_swaps_green(void);
 int web_test_first_frame_recorded(void);
 void web_test_drop_webgl(void);
 void web_test_drop_stencil(void);
+// How many warnings and errors went to the console since the program was loaded.
+int web_test_console_count(void);
 }

@@ -225,12 +225,18 @@ void KillAndCreateAgain(GLContextWindow& window, HINSTANCE instance)
     window.Kill();
     Check("a second Kill changes nothing", window.ErrorText()[0] == '\0', "\"%s\"", window.ErrorText());
 
-    bool created = window.Create(kTitle, 640, 480, 32, false, false, instance, TestWndProc);
+    // A window of another size: the canvas, made with the first window's
+    // context, takes the new client area.
+    bool created = window.Create(kTitle, 320, 200, 32, false, false, instance, TestWndProc);
+    int width = 0, height = 0;
+    web_test_canvas_size(&width, &height);
+    Check("a window of another size after Kill gets a canvas of its size", width == 320 && height == 200,
+          "%d x %d", width, height);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    Rgb pixel = ReadPixel(320, 240);
-    Check("Create after Kill gets the canvas again and draws", created && Near(pixel, Rgb{255, 0, 0}, 0),
-          "%d; %d,%d,%d", created, pixel.r, pixel.g, pixel.b);
+    Rgb corner = ReadPixel(319, 199);
+    Check("Create after Kill gets the canvas again and draws to its far corner",
+          created && Near(corner, Rgb{255, 0, 0}, 0), "%d; %d,%d,%d", created, corner.r, corner.g, corner.b);
     window.Kill();
 }
 
