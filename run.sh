@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
-    echo "umbracast: no display. Set DISPLAY or WAYLAND_DISPLAY, or run it as: xvfb-run -s '-screen 0 1280x1024x24' ./run.sh" >&2
+    echo "umbracast: no display. Set DISPLAY or WAYLAND_DISPLAY, or run it as: xvfb-run -a -s '-screen 0 1280x1024x24' ./run.sh" >&2
     exit 1
 fi
 
