@@ -200,7 +200,11 @@ TEST_F(PlatformTest, AMessageBoxLeftUnansweredGivesItsNegativeAnswer)
             if (!display)
                 return;
             IgnoreXErrors();
-            for (int attempt = 0; attempt < 500 && !closed; ++attempt) {
+            // Until the box has gone, however long it takes to appear: under
+            // emulation with sanitizers on a busy machine that can be many
+            // seconds, and a user who gave up would leave the box waiting for
+            // good (the test's time limit still ends a box that never shows).
+            while (!closed) {
                 Window box = FindWindowByCaption(display, DefaultRootWindow(display), c.name);
                 if (box && c.escape) {
                     XSetInputFocus(display, box, RevertToParent, CurrentTime);
