@@ -76,7 +76,7 @@ cmake --install "$work/build" --prefix "$prefix" >/dev/null
 step "what the prefix holds"
 # Exactly the headers that glwindow.h and bitmap.h reach, and no test seam.
 headers=$(installed_headers "$prefix")
-[ "$headers" = "bitmap.h glwindow.h win32.h win32_sdl.h" ] || fail "installed headers are: $headers"
+[ "$headers" = "bitmap.h glwindow.h win32.h win32_sdl.h windowsx.h" ] || fail "installed headers are: $headers"
 for file in bin/umbracast bin/marble.bmp bin/cubetexture.bmp lib/libumbracast_glwindow.a lib/libumbracast_image.a \
     lib/libumbracast_platform.a lib/cmake/Umbracast/UmbracastConfig.cmake \
     lib/cmake/Umbracast/UmbracastConfigVersion.cmake; do

@@ -218,6 +218,44 @@ void NoteMinimized(int slot);
 void NoteRestored(int slot);
 void NoteCloseRequest(int slot);
 
+// What a back end reports of the keyboard and the mouse; the core turns it
+// into the messages Win32 posts (to the focus window for keys and the wheel,
+// to the window under the pointer or the capture window for the rest) and
+// keeps the key states, capture, double clicks and the cursor position.
+//
+// A key went down or up. virtualKey is a VK_ code and never 0: a key the back
+// end cannot map is not reported. The generic VK_SHIFT, VK_CONTROL and VK_MENU
+// are reported, told apart by the scan code (0x2A left, 0x36 right Shift) and
+// the extended flag (right Ctrl and Alt). repeat: the window system's own
+// repeat of a held key. text: the characters the key makes with the current
+// modifiers and layout, in the layer's code page (Windows-1252, see
+// TextToCodePage), "" when none; control characters (Return, Tab, Backspace,
+// Esc, Ctrl+letter) the core adds itself.
+constexpr int kMaxKeyText = 8;
+void NoteKey(UINT virtualKey, UINT scanCode, bool extended, bool down, bool repeat, const char* text);
+// The lock keys as the window system has them now (at start and when a window
+// gains the focus): their toggle bits follow.
+void NoteLockKeys(bool capsLock, bool numLock, bool scrollLock);
+// The pointer over window `slot` at client coordinates (outside the client
+// area while the window system keeps the pointer's events for the window).
+void NoteMouseMove(int slot, int clientX, int clientY);
+// A button went down or up at client coordinates of `slot`: 0 left, 1 right,
+// 2 middle, 3 X1, 4 X2.
+void NoteMouseButton(int slot, int clientX, int clientY, int button, bool down);
+// The wheel turned: delta in WHEEL_DELTA units per notch (positive away from
+// the user, or to the right), at client coordinates of `slot` (-1: the
+// pointer where it was last reported).
+void NoteWheel(int slot, int clientX, int clientY, int delta, bool horizontal);
+// The pointer left window `slot`.
+void NoteMouseLeft(int slot);
+// The window system gave window `slot` the keyboard focus, or took it away
+// (from the program: another program's window has it now).
+void NoteFocus(int slot, bool gained);
+
+// UTF-8 text in the layer's ANSI code page, Windows-1252: a character the page
+// lacks becomes '?', as Win32's conversion makes it. Always terminated.
+void TextToCodePage(const char* utf8, char* out, int size);
+
 // Notes a call of a Win32 function as the program asked for it, for the test
 // seam's recording (a no-op unless a test records): only the outermost call
 // is the program's; the layer's calls of its own functions are not.

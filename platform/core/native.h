@@ -27,6 +27,14 @@ const char* NativeError();
 DWORD NativeTicks();
 // Delivers what the window system has to say through the Note... calls of layer.h.
 void NativePump();
+// Waits, without spinning, until the window system has something for the next
+// NativePump or `milliseconds` have passed (kWaitForever: no limit); the next
+// NativePump then looks at the window system whatever its pacing. A back end
+// that must let its host run while it waits (the browser) does so here.
+constexpr DWORD kWaitForever = 0xFFFFFFFF;
+void NativeWaitEvent(DWORD milliseconds);
+// Lets at least `milliseconds` pass (the host keeps running meanwhile).
+void NativeSleep(DWORD milliseconds);
 // Forgets every event not yet delivered (the test seam's reset).
 void NativeDropEvents();
 
@@ -40,6 +48,14 @@ void NativeRaiseWindow(int slot);
 void NativeMinimizeWindow(int slot);
 void NativeRestoreWindow(int slot);
 void NativeMaximizeWindow(int slot);
+// The caption of the window system's window (or what stands for it).
+void NativeSetTitle(int slot, const char* title);
+// Keeps the pointer's events coming to the window while the pointer is
+// outside it (capture = true), or lets them go where the pointer is again.
+void NativeCapture(int slot, bool capture);
+// Where the pointer is now, in screen coordinates; false when the window
+// system does not say (the core then keeps the last position it was told).
+bool NativeCursorPos(POINT* point);
 // The display mode in force has ended: full-screen windows return to the desktop.
 void NativeLeaveFullscreen();
 

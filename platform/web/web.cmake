@@ -7,7 +7,8 @@ add_library(platform STATIC
   web/window.cpp
   web/gl_repairs.cpp
 )
-target_include_directories(platform PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}> PRIVATE core seam web)
+target_include_directories(platform PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
+  $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/windowsx> PRIVATE core seam web)
 umbracast_warnings(platform)
 # What every program of the layer links with in a page: fixed-function GL over
 # WebGL, a loop that may wait for the browser's next frame (ASYNCIFY, with

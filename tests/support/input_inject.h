@@ -1,14 +1,23 @@
-// Real input for tests, through the window system: XTest on X11, SendInput on
-// Windows. What arrives goes the way a user's input goes (focus, capture, the
-// window under the pointer), so the tests check the whole path.
+// Real input through the window system, for tests that drive real windows:
+// XTest on X11 (input_inject_x11.cpp), SendInput on Windows. Each call returns
+// false when the system refused or the key has no code here. Coordinates are
+// screen coordinates. Include after GoogleTest.
 #pragma once
 
 #include "win32.h"
 
-// Real input through the window system: XTest on X11, SendInput on Windows. Each returns false when the
-// system refused or the key has no code here. Coordinates are screen coordinates.
+// Call before the first window is made. On X11 the test gets an X server of
+// its own (DISPLAY then names it), so that no other test's window or pointer
+// is in the way; on Windows there is nothing to prepare. False when it failed.
+bool PrepareInputDesktop();
+
+// A key by its virtual key; the left/right forms (VK_LSHIFT, VK_RCONTROL,
+// VK_RMENU, ...) name one key, the generic VK_SHIFT/VK_CONTROL/VK_MENU the left one.
 bool InjectKey(UINT virtualKey, bool down);
 bool InjectMouseMove(int screenX, int screenY);
-bool InjectButton(int button, bool down);       // 0 left, 1 right, 2 middle, 3 X1, 4 X2
-bool InjectWheel(int notches, bool horizontal); // positive: away from the user / to the right
-void FlushInjected();                           // the window system has them before this returns
+// 0 left, 1 right, 2 middle, 3 X1, 4 X2.
+bool InjectButton(int button, bool down);
+// Positive: away from the user / to the right.
+bool InjectWheel(int notches, bool horizontal);
+// The window system has them all before this returns.
+void FlushInjected();
