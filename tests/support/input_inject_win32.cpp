@@ -77,6 +77,12 @@ UINT ButtonKey(int button)
 
 } // namespace
 
+// The tests' own windows are the desktop's foreground when they are shown.
+bool PrepareInputDesktop()
+{
+    return true;
+}
+
 bool InjectKey(UINT virtualKey, bool down)
 {
     UINT scanCode = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
