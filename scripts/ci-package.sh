@@ -384,6 +384,33 @@ show small.bmp 640x384+0+48 640x384 12800 "$viewer"
 step "drive the viewer with keys and the mouse"
 drive "$viewer"
 
+step "the README's main.cpp, built against the prefix, ends on Esc"
+mkdir -p "$work/readme"
+# Its first C++ block is the main.cpp; the CMake lines around it are the README's own.
+awk '/^```cpp$/ && !done { inside = 1; next } /^```$/ && inside { inside = 0; done = 1 } inside' README.md \
+    >"$work/readme/main.cpp"
+grep -q 'VK_ESCAPE' "$work/readme/main.cpp" || fail "no main.cpp in README.md that ends on Esc"
+cat >"$work/readme/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(myviewer LANGUAGES C CXX)
+find_package(Umbracast 1.0 CONFIG REQUIRED)
+add_executable(myviewer WIN32 main.cpp)
+target_link_libraries(myviewer PRIVATE Umbracast::glwindow Umbracast::image Umbracast::entry)
+CMAKE
+cmake -S "$work/readme" -B "$work/readme/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/readme/build" -j "$jobs" >/dev/null
+start_viewer "" "$work/readme/build/myviewer"
+await_window "My viewer" "the README's main.cpp"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 100)) $((Y + 100)) sleep 0.2 key Escape
+for _ in $(seq 1 100); do
+    kill -0 "$viewer_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$viewer_pid" 2>/dev/null && fail "the README's main.cpp did not end on Esc"
+viewer_ended "the README's main.cpp" "Esc"
+echo "   built as the README says, its window ended on Esc with exit code 0"
+
 step "refused files"
 refuse "$viewer" <<'TABLE'
 |2|usage: bmp_viewer FILE.bmp
