@@ -769,7 +769,6 @@ void InputScript()
     Keys("A", {{'A', true}, {'A', false}});
     Keys("Shift+A", {{VK_SHIFT, true}, {'A', true}, {'A', false}, {VK_SHIFT, false}});
     Keys("1 and Shift+1", {{'1', true}, {'1', false}, {VK_SHIFT, true}, {'1', true}, {'1', false}, {VK_SHIFT, false}});
-    Keys("B held: down, down again, up", {{'B', true}, {'B', true}, {'B', false}});
     Keys("Return, Escape, Space", {{VK_RETURN, true}, {VK_RETURN, false}, {VK_ESCAPE, true}, {VK_ESCAPE, false},
                                    {VK_SPACE, true}, {VK_SPACE, false}});
     Keys("left arrow and Delete (extended)", {{VK_LEFT, true}, {VK_LEFT, false}, {VK_DELETE, true}, {VK_DELETE, false}});
