@@ -115,10 +115,13 @@ void DestroyEverything()
         context.gl = nullptr;
     }
     for (int slot = 0; slot < kMaxWindows; ++slot) {
-        if (g_layer.windows[slot].used)
+        if (g_layer.windows[slot].used) {
+            ForgetWindowInput(WindowHandle(slot));
             DestroyNativeWindow(slot);
+        }
         g_layer.windows[slot].used = false;
     }
+    g_layer.input = InputState{};
     for (ClassRecord& windowClass : g_layer.classes)
         windowClass.used = false;
     for (CommonDCRecord& dc : g_layer.commonDCs)

@@ -22,6 +22,8 @@ constexpr int kMaxCommonDCs = 64;
 constexpr int kQueueCapacity = 10000;
 constexpr int kMaxTitle = 512;
 constexpr int kMaxClassName = 256;
+// Characters one key can make (a dead key and the next key give two).
+constexpr int kMaxKeyText = 8;
 
 // The calls a test can make fail (Call, kCallCount), named in seam_calls.h.
 using namespace seam;
@@ -84,6 +86,37 @@ struct ContextRecord {
     void* gl;
 };
 
+// A posted message as the queue holds it. Keyboard and mouse messages are
+// input: Win32 hands out every other posted message before them. A key down
+// carries the characters TranslateMessage will post for it.
+struct QueuedMessage {
+    MSG msg;
+    bool input;
+    char text[kMaxKeyText];
+};
+
+// The keyboard and mouse as the core knows them.
+struct InputState {
+    // Per virtual key: 0x80 down, 0x01 toggled. `keys` as of the last input
+    // message taken from the queue (GetKeyState), `asyncKeys` as last reported.
+    BYTE keys[256];
+    BYTE asyncKeys[256];
+    // Alt went down and no other key since: its release is then WM_SYSKEYUP.
+    bool altAlone;
+    HWND capture;
+    // The pointer, in screen coordinates.
+    POINT cursor;
+    // The last button down that may begin a double click.
+    bool clickArmed;
+    HWND clickWindow;
+    int clickButton;
+    DWORD clickTime;
+    POINT clickPoint;
+    // The last key down taken from the queue, and its characters, for TranslateMessage.
+    MSG lastKey;
+    char lastKeyText[kMaxKeyText];
+};
+
 struct State {
     bool videoReady;
     bool videoFailed;
@@ -91,9 +124,13 @@ struct State {
     WindowRecord windows[kMaxWindows];
     ContextRecord contexts[kMaxContexts];
     CommonDCRecord commonDCs[kMaxCommonDCs];
-    MSG queue[kQueueCapacity];
+    QueuedMessage queue[kQueueCapacity];
     int queueHead;
     int queueCount;
+    // Counts posts; WaitMessage waits for one that no peek has seen yet.
+    uint32_t postSerial;
+    uint32_t seenSerial;
+    InputState input;
     bool quitPosted;
     int quitCode;
     HWND focus;
@@ -204,6 +241,26 @@ void RestoreWindow(HWND hWnd, bool askNative);
 void DestroyNativeWindow(int slot);
 // Removes posted messages for a window that is gone.
 void DropPostedMessages(HWND hWnd);
+// Posts a message the window system caused (no failure of the test seam
+// applies): input ones behind other posted messages, with a key down's
+// characters; false when the queue is full or the window gone.
+bool PostFromSystem(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool input, const char* text = "");
+// What taking an input message from the queue does: GetKeyState's table
+// follows it, and TranslateMessage will know a key down's characters.
+void TakeInputMessage(const QueuedMessage& queued);
+// Posts the character messages of a key down taken from the queue; false
+// when it makes none.
+bool PostCharacters(const MSG& msg);
+// A window that goes loses the capture and any double click begun on it.
+void ForgetWindowInput(HWND hWnd);
+// Activation as Win32 does it when the window system moves the focus (to a
+// window of the program, or away from the program).
+void ActivateWindow(HWND hWnd);
+void DeactivateWindow(HWND hWnd);
+// The client area's top left corner in screen coordinates.
+POINT ClientOrigin(int slot);
+// Milliseconds on GetTickCount's clock, for the time of a message.
+DWORD MessageTime();
 // Frees every context, window and class without calling any procedure.
 void DestroyEverything();
 
@@ -231,7 +288,6 @@ void NoteCloseRequest(int slot);
 // modifiers and layout, in the layer's code page (Windows-1252, see
 // TextToCodePage), "" when none; control characters (Return, Tab, Backspace,
 // Esc, Ctrl+letter) the core adds itself.
-constexpr int kMaxKeyText = 8;
 void NoteKey(UINT virtualKey, UINT scanCode, bool extended, bool down, bool repeat, const char* text);
 // The lock keys as the window system has them now (at start and when a window
 // gains the focus): their toggle bits follow.
@@ -255,6 +311,9 @@ void NoteFocus(int slot, bool gained);
 // UTF-8 text in the layer's ANSI code page, Windows-1252: a character the page
 // lacks becomes '?', as Win32's conversion makes it. Always terminated.
 void TextToCodePage(const char* utf8, char* out, int size);
+// The other way: text in the layer's code page as UTF-8, for the window
+// system (every Windows-1252 character has a Unicode one; at most 3 bytes each).
+void CodePageToText(const char* ansi, char* out, int size);
 
 // Notes a call of a Win32 function as the program asked for it, for the test
 // seam's recording (a no-op unless a test records): only the outermost call

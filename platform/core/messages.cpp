@@ -1,11 +1,20 @@
 // The message queue, for every back end: PeekMessageA has the back end pump
 // its window system once, which turns window events into direct procedure
-// calls (sent messages), then hands out the oldest posted message, and WM_QUIT
-// only once nothing else is posted.
-// Faithful: posted order, quit as a flag plus code, default handling of close
-// and system commands. Simplified: no keyboard, mouse or paint messages; no
-// character messages from TranslateMessage; one thread, one queue.
+// calls (sent messages) and posted input, then hands out the oldest posted
+// message (other posted messages before keyboard and mouse input, as Win32
+// does), and WM_QUIT only once nothing else is posted. GetMessageA and
+// WaitMessage wait in the back end (never spinning) until there is something.
+// Faithful: posted order, input after other posted messages, quit as a flag
+// plus code, GetMessageA's three results, WaitMessage waiting for a message
+// no peek has seen, TranslateMessage posting WM_CHAR/WM_SYSCHAR after their
+// key down, default handling of close, system commands, Alt+F4 and the
+// window text. Simplified: no paint or timer messages; TranslateMessage uses
+// the characters the window system gave with the key (no dead-key state of
+// its own); Alt or F10 alone does not enter menu mode (no menus); one
+// thread, one queue.
 #include "layer.h"
+
+#include <cstring>
 
 using namespace layer;
 
@@ -20,7 +29,7 @@ bool Matches(const MSG& msg, HWND hWnd, UINT first, UINT last)
     return msg.message >= first && msg.message <= last;
 }
 
-MSG& QueueAt(int position)
+QueuedMessage& QueueAt(int position)
 {
     return g_layer.queue[(g_layer.queueHead + position) % kQueueCapacity];
 }
@@ -38,15 +47,63 @@ void RemoveQueued(int position)
 
 bool TakePosted(MSG* msg, HWND hWnd, UINT first, UINT last, bool remove)
 {
-    for (int position = 0; position < g_layer.queueCount; ++position) {
-        if (!Matches(QueueAt(position), hWnd, first, last))
-            continue;
-        *msg = QueueAt(position);
-        if (remove)
-            RemoveQueued(position);
-        return true;
+    // Posted messages first, then input: a pass for each.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool input = pass == 1;
+        for (int position = 0; position < g_layer.queueCount; ++position) {
+            const QueuedMessage& queued = QueueAt(position);
+            if (queued.input != input || !Matches(queued.msg, hWnd, first, last))
+                continue;
+            *msg = queued.msg;
+            if (input)
+                TakeInputMessage(queued);
+            if (remove)
+                RemoveQueued(position);
+            return true;
+        }
     }
     return false;
+}
+
+bool Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool input, const char* text)
+{
+    // A null window posts to the thread, as PostThreadMessage does.
+    if (hWnd && WindowSlot(hWnd) < 0)
+        return false;
+    if (g_layer.queueCount == kQueueCapacity)
+        return false;
+    QueuedMessage& queued = QueueAt(g_layer.queueCount);
+    queued.msg = MSG{hWnd, message, wParam, lParam, MessageTime(), g_layer.input.cursor};
+    queued.input = input;
+    std::strncpy(queued.text, text, sizeof queued.text - 1);
+    queued.text[sizeof queued.text - 1] = 0;
+    ++g_layer.queueCount;
+    ++g_layer.postSerial;
+    return true;
+}
+
+// Win32 combines pointer moves: a move waiting as the last input for the same
+// window and with the same buttons takes the new position instead.
+bool MergeMouseMove(HWND hWnd, WPARAM wParam, LPARAM lParam)
+{
+    if (g_layer.queueCount == 0)
+        return false;
+    QueuedMessage& last = QueueAt(g_layer.queueCount - 1);
+    if (!last.input || last.msg.message != WM_MOUSEMOVE || last.msg.hwnd != hWnd || last.msg.wParam != wParam)
+        return false;
+    last.msg.lParam = lParam;
+    last.msg.time = MessageTime();
+    last.msg.pt = g_layer.input.cursor;
+    ++g_layer.postSerial;
+    return true;
+}
+
+void CopyWindowText(char* target, size_t size, const char* text)
+{
+    if (size == 0)
+        return;
+    std::strncpy(target, text ? text : "", size - 1);
+    target[size - 1] = 0;
 }
 
 // A WM_SIZE for a new client size; a size equal to the last one sent stays quiet.
@@ -106,11 +163,18 @@ void NoteCloseRequest(int slot)
     PostMessageA(WindowHandle(slot), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+bool PostFromSystem(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool input, const char* text)
+{
+    if (input && message == WM_MOUSEMOVE && MergeMouseMove(hWnd, wParam, lParam))
+        return true;
+    return Post(hWnd, message, wParam, lParam, input, text);
+}
+
 void DropPostedMessages(HWND hWnd)
 {
     int kept = 0;
     for (int position = 0; position < g_layer.queueCount; ++position) {
-        if (QueueAt(position).hwnd != hWnd)
+        if (QueueAt(position).msg.hwnd != hWnd)
             QueueAt(kept++) = QueueAt(position);
     }
     g_layer.queueCount = kept;
@@ -126,22 +190,69 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     // Without a display there are no windows and so no events to look at.
     if (g_layer.videoReady)
         NativePump();
+    g_layer.seenSerial = g_layer.postSerial;
     bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     if (TakePosted(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove))
         return TRUE;
     if (!g_layer.quitPosted)
         return FALSE;
-    *lpMsg = MSG{nullptr, WM_QUIT, WPARAM(g_layer.quitCode), 0, NativeTicks(), POINT{0, 0}};
+    *lpMsg = MSG{nullptr, WM_QUIT, WPARAM(g_layer.quitCode), 0, MessageTime(), g_layer.input.cursor};
     if (remove)
         g_layer.quitPosted = false;
     return TRUE;
 }
 
+BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
+{
+    InsidePlatform inside;
+    for (;;) {
+        // Checked on every round: a sent message may destroy the window meanwhile.
+        if (!lpMsg || (hWnd && WindowSlot(hWnd) < 0))
+            return -1;
+        if (PeekMessageA(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE))
+            return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+        // Without a display nothing but the thread itself could post, and it
+        // is waiting here: as on Win32, the wait has no end.
+        if (g_layer.videoReady)
+            NativeWaitEvent(kWaitForever);
+        else
+            NativeSleep(kWaitForever);
+    }
+}
+
+BOOL WINAPI WaitMessage(void)
+{
+    InsidePlatform inside;
+    for (;;) {
+        if (g_layer.videoReady)
+            NativePump();
+        if (g_layer.postSerial != g_layer.seenSerial) {
+            g_layer.seenSerial = g_layer.postSerial;
+            return TRUE;
+        }
+        if (g_layer.videoReady)
+            NativeWaitEvent(kWaitForever);
+        else
+            NativeSleep(kWaitForever);
+    }
+}
+
 BOOL WINAPI TranslateMessage(const MSG* lpMsg)
 {
-    // No keyboard messages, so never a character message to add.
-    (void)lpMsg;
-    return FALSE;
+    if (!lpMsg)
+        return FALSE;
+    switch (lpMsg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        PostCharacters(*lpMsg);
+        return TRUE;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        // Win32 counts every key message as translated, character or not.
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg)
@@ -156,20 +267,14 @@ void WINAPI PostQuitMessage(int nExitCode)
 {
     g_layer.quitPosted = true;
     g_layer.quitCode = nExitCode;
+    ++g_layer.postSerial;
 }
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     if (ShouldFail(kPostMessageA))
         return FALSE;
-    // A null window posts to the thread, as PostThreadMessage does.
-    if (hWnd && WindowSlot(hWnd) < 0)
-        return FALSE;
-    if (g_layer.queueCount == kQueueCapacity)
-        return FALSE;
-    QueueAt(g_layer.queueCount) = MSG{hWnd, Msg, wParam, lParam, NativeTicks(), POINT{0, 0}};
-    ++g_layer.queueCount;
-    return TRUE;
+    return Post(hWnd, Msg, wParam, lParam, false, "");
 }
 
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -178,14 +283,51 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return CallProcedure(hWnd, Msg, wParam, lParam);
 }
 
+BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString)
+{
+    InsidePlatform inside;
+    if (WindowSlot(hWnd) < 0)
+        return FALSE;
+    return CallProcedure(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
+}
+
+int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
+{
+    InsidePlatform inside;
+    if (lpString && nMaxCount > 0)
+        lpString[0] = 0;
+    if (WindowSlot(hWnd) < 0 || !lpString || nMaxCount <= 0)
+        return 0;
+    return int(CallProcedure(hWnd, WM_GETTEXT, WPARAM(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
+
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     InsidePlatform inside;
-    (void)lParam;
     int slot = WindowSlot(hWnd);
     switch (Msg) {
     case WM_NCCREATE:
         return TRUE;
+    case WM_SETTEXT:
+        if (slot < 0)
+            return FALSE;
+        CopyWindowText(g_layer.windows[slot].title, sizeof g_layer.windows[slot].title,
+                       reinterpret_cast<const char*>(lParam));
+        if (g_layer.windows[slot].native)
+            NativeSetTitle(slot, g_layer.windows[slot].title);
+        return TRUE;
+    case WM_GETTEXT:
+        if (slot < 0 || wParam == 0 || !lParam)
+            return 0;
+        CopyWindowText(reinterpret_cast<char*>(lParam), size_t(wParam), g_layer.windows[slot].title);
+        return LRESULT(std::strlen(reinterpret_cast<char*>(lParam)));
+    case WM_GETTEXTLENGTH:
+        return slot < 0 ? 0 : LRESULT(std::strlen(g_layer.windows[slot].title));
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes, through the same system command as the close box.
+        if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
+            PostFromSystem(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0, false);
+        return 0;
     case WM_ACTIVATE:
         // An activated window that is not minimised takes the focus.
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && slot >= 0 && !g_layer.windows[slot].minimized)

@@ -23,8 +23,6 @@ struct NativeMode {
 bool NativeStartVideo();
 // The last failure of the window system in words ("" when it gave none).
 const char* NativeError();
-// Milliseconds since start-up, for the time of a message.
-DWORD NativeTicks();
 // Delivers what the window system has to say through the Note... calls of layer.h.
 void NativePump();
 // Waits, without spinning, until the window system has something for the next

@@ -6,9 +6,11 @@
 // WM_NCCREATE and WM_CREATE only; the first show brings the first WM_SIZE and
 // WM_MOVE), the styles Win32 adds to a top-level window (clipping, caption,
 // raised edge) and reports back, a new resizable window shrunk to the screen
-// plus its frame, stale handles failing. Simplified: every
-// window is top-level (no parents, menus only count in the frame), frame
-// metrics are fixed, focus and activation are bookkeeping.
+// plus its frame, stale handles failing, the window text through WM_SETTEXT
+// and WM_GETTEXT. Simplified: every window is top-level (no parents, menus
+// only count in the frame), frame metrics are fixed, focus and activation are
+// bookkeeping that follows the program's calls and the window system's focus
+// moving to one of its windows (see input.cpp).
 #include "layer.h"
 
 #include <cstdio>
@@ -143,6 +145,16 @@ void Deactivate(HWND hWnd)
 } // namespace
 
 namespace layer {
+
+void ActivateWindow(HWND hWnd)
+{
+    Activate(hWnd);
+}
+
+void DeactivateWindow(HWND hWnd)
+{
+    Deactivate(hWnd);
+}
 
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu)
 {
@@ -392,6 +404,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     if (g_layer.windows[slot].destroying)
         return request.Return<BOOL>(RequestArg::kBool, TRUE);
     g_layer.windows[slot].destroying = true;
+    ForgetWindowInput(hWnd);
     Deactivate(hWnd);
     CallProcedure(hWnd, WM_DESTROY, 0, 0);
     CallProcedure(hWnd, WM_NCDESTROY, 0, 0);

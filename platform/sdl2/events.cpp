@@ -1,6 +1,7 @@
 // SDL2 back end: SDL's window events handed to the core as Win32 reports them
-// (size, move, minimise, restore, close request); other events have no Win32
-// meaning here.
+// (size, move, minimise, restore, close request, focus), its input events to
+// input.cpp; other events have no Win32 meaning here. Waiting is SDL's own
+// (SDL_WaitEventTimeout, which sleeps on the display connection).
 // NOTE: pumping X costs about 5 us (several failing reads of the socket), so a
 // peek pumps only after the layer has talked to the display (a swap, a shown
 // window, ...) or once a millisecond has passed; SDL's own queue, where
@@ -48,6 +49,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_CLOSE:
         NoteCloseRequest(slot);
         break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_LEAVE:
+        TranslateFocusEvent(slot, event.event);
+        break;
     default:
         break;
     }
@@ -74,7 +79,26 @@ void NativePump()
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == SDL_WINDOWEVENT)
             TranslateWindowEvent(event.window);
+        else
+            TranslateInputEvent(event);
     }
+}
+
+void NativeWaitEvent(DWORD milliseconds)
+{
+    SDL_WaitEventTimeout(nullptr, milliseconds == kWaitForever ? -1 : int(milliseconds > 0x7FFFFFFF ? 0x7FFFFFFF : milliseconds));
+    // What woke the wait is still in the display connection or SDL's queue.
+    g_pumpDue = true;
+}
+
+void NativeSleep(DWORD milliseconds)
+{
+    do {
+        const DWORD step = milliseconds > 0x7FFFFFFF ? 0x7FFFFFFF : milliseconds;
+        SDL_Delay(step);
+        if (milliseconds != kWaitForever)
+            milliseconds -= step;
+    } while (milliseconds > 0);
 }
 
 void NativeDropEvents()

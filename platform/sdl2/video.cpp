@@ -1,5 +1,6 @@
 // SDL2 back end: video start-up with honest failure when there is no usable
-// display (X11 first, Wayland when announced and able to serve), and the clock.
+// display (X11 first, Wayland when announced and able to serve), and where
+// the pointer is.
 #include "sdl2.h"
 
 #include <dlfcn.h>
@@ -134,9 +135,17 @@ const char* NativeError()
     return SDL_GetError();
 }
 
-DWORD NativeTicks()
+bool NativeCursorPos(POINT* point)
 {
-    return SDL_GetTicks();
+    // Only X tells where the pointer is on the screen; Wayland keeps that to
+    // the compositor (SDL would answer in a window's coordinates).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    *point = POINT{x, y};
+    return true;
 }
 
 } // namespace layer

@@ -3,7 +3,10 @@
 // convert; a sizing frame makes the window resizable, a window without a
 // caption borderless. GL attributes are set just before the window is made:
 // SDL reads them only then (the X visual is fixed inside SDL_CreateWindow).
+// Captions are the layer's code page, SDL's UTF-8.
 #include "sdl2.h"
+
+#include <cstring>
 
 namespace {
 
@@ -69,8 +72,10 @@ bool NativeCreateWindow(int slot, const PIXELFORMATDESCRIPTOR* format)
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN;
     RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    char title[kMaxTitle * 2];
+    CodePageToText(window.title, title, int(sizeof title));
     SDL_Window* sdlWindow = SDL_CreateWindow(
-        window.title, window.outer.left + insets.left, window.outer.top + insets.top,
+        title, window.outer.left + insets.left, window.outer.top + insets.top,
         window.clientWidth > 0 ? window.clientWidth : 1, window.clientHeight > 0 ? window.clientHeight : 1, flags);
     if (!sdlWindow)
         return false;
@@ -81,8 +86,10 @@ bool NativeCreateWindow(int slot, const PIXELFORMATDESCRIPTOR* format)
     }
     g_sdlWindows[slot] = sdlWindow;
     MarkPumpDue();
-    if (window.visible)
+    if (window.visible) {
         SDL_ShowWindow(sdlWindow);
+        AskedForFocus(slot);
+    }
     return true;
 }
 
@@ -95,9 +102,11 @@ void NativeDestroyWindow(int slot)
 
 void NativeShowWindow(int slot, bool show)
 {
-    if (show)
+    if (show) {
         SDL_ShowWindow(g_sdlWindows[slot]);
-    else
+        // Shown, a window takes the focus (a window manager may decide otherwise).
+        AskedForFocus(slot);
+    } else
         SDL_HideWindow(g_sdlWindows[slot]);
     MarkPumpDue();
 }
@@ -105,6 +114,13 @@ void NativeShowWindow(int slot, bool show)
 void NativeRaiseWindow(int slot)
 {
     SDL_RaiseWindow(g_sdlWindows[slot]);
+    // SetForegroundWindow gives the keyboard focus too. Without a window
+    // manager nothing would move it; X lets a client do so (Wayland does not:
+    // SDL refuses, and the compositor decides).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetWindowInputFocus(g_sdlWindows[slot]);
+    AskedForFocus(slot);
     MarkPumpDue();
 }
 
@@ -123,6 +139,23 @@ void NativeRestoreWindow(int slot)
 void NativeMaximizeWindow(int slot)
 {
     SDL_MaximizeWindow(g_sdlWindows[slot]);
+    MarkPumpDue();
+}
+
+void NativeSetTitle(int slot, const char* title)
+{
+    char text[kMaxTitle * 2];
+    CodePageToText(title, text, int(sizeof text));
+    SDL_SetWindowTitle(g_sdlWindows[slot], text);
+    MarkPumpDue();
+}
+
+void NativeCapture(int slot, bool capture)
+{
+    // SDL captures for the window under the pointer, which is where a drag
+    // that asks for capture begins; X keeps a drag's events for its window anyway.
+    (void)slot;
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
     MarkPumpDue();
 }
 

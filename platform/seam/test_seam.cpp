@@ -76,6 +76,8 @@ void SeamReset()
     g_layer.queueCount = 0;
     g_layer.quitPosted = false;
     g_layer.quitCode = 0;
+    g_layer.postSerial = 0;
+    g_layer.seenSerial = 0;
     g_layer.focus = nullptr;
     g_layer.active = nullptr;
     g_layer.cursorCount = 0;
