@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -71,6 +72,34 @@ void Press(bool down)
     XFlush(g_injector);
 }
 
+// The press comes from another thread at a moment of its own, 0 to 2 ms after
+// the loop started, as a user's does: while the loop polls or waits, not right
+// after it last looked. Returns when it was sent.
+class Presser {
+public:
+    Presser() : m_thread([this] { Run(); }) {}
+    double Join()
+    {
+        m_thread.join();
+        return m_pressedAt;
+    }
+
+private:
+    void Run()
+    {
+        static unsigned s_state = 12345;
+        s_state = s_state * 1103515245u + 12345u;
+        const double spell = 0.002 * double((s_state >> 8) & 0xFFFF) / 65536.0;
+        const double start = NowSeconds();
+        while (NowSeconds() - start < spell) {
+        }
+        m_pressedAt = NowSeconds();
+        Press(true);
+    }
+    double m_pressedAt = 0.0;
+    std::thread m_thread;
+};
+
 // Up to 2 s for a message or event; false when it never came.
 template <typename Seen, typename Step>
 bool Until(Seen seen, Step step)
@@ -117,13 +146,14 @@ void LayerKeyLatency(benchmark::State& state, Step step)
     for (auto _ : state) {
         g_downSeen = 0.0;
         g_upSeen = false;
-        const double start = NowSeconds();
-        Press(true);
-        if (!Until([] { return g_downSeen != 0.0; }, step)) {
+        Presser presser;
+        const bool seen = Until([] { return g_downSeen != 0.0; }, step);
+        const double pressedAt = presser.Join();
+        if (!seen) {
             state.SkipWithError("WM_KEYDOWN did not come");
             return;
         }
-        state.SetIterationTime(g_downSeen - start);
+        state.SetIterationTime(g_downSeen - pressedAt);
         Press(false);
         if (!Until([] { return g_upSeen; }, step)) {
             state.SkipWithError("WM_KEYUP did not come");
@@ -168,13 +198,14 @@ void BM_KeyToSdlKeyDown(benchmark::State& state)
     }
     for (auto _ : state) {
         down = up = false;
-        const double start = NowSeconds();
-        Press(true);
-        if (!Until([&] { return down; }, step)) {
+        Presser presser;
+        const bool seen = Until([&] { return down; }, step);
+        const double pressedAt = presser.Join();
+        if (!seen) {
             state.SkipWithError("SDL_KEYDOWN did not come");
             return;
         }
-        state.SetIterationTime(downAt - start);
+        state.SetIterationTime(downAt - pressedAt);
         Press(false);
         if (!Until([&] { return up; }, step)) {
             state.SkipWithError("SDL_KEYUP did not come");
