@@ -327,8 +327,9 @@ drive() {
     convert "$work/$file" "PNG24:$work/expected.png"
     client_shows "$file" "$work/expected.png" 256x256+74+4
     echo "   the wheel: \"$title (100%)\", the picture halved about the pointer"
-    # Right and Down move it by 32 pixels each, a drag by (-50, -20): (56, 16).
-    xdotool key Right key Down mousemove $((x + 200)) $((y + 200)) sleep 0.2 mousedown 1 \
+    # Each arrow moves it by 32 pixels its way (twice Right and Down, once Left
+    # and Up: (32, 32) in all), a drag by (-50, -20): (56, 16).
+    xdotool key Right key Right key Left key Down key Down key Up mousemove $((x + 200)) $((y + 200)) sleep 0.2 mousedown 1 \
         mousemove $((x + 175)) $((y + 190)) mousemove $((x + 150)) $((y + 180)) mouseup 1
     client_shows "$file" "$work/expected.png" 256x256+56+16
     echo "   the arrow keys and a drag moved the picture"
