@@ -16,7 +16,8 @@
 // box; SetCapture/ReleaseCapture with WM_CAPTURECHANGED.
 // Simplified: one thread, so a window of "another thread" cannot exist and
 // SetCapture fails only for a handle that is not a window; no non-client
-// mouse messages, WM_MOUSELEAVE, WM_SETCURSOR or WM_MOUSEACTIVATE;
+// mouse messages, WM_MOUSELEAVE, WM_SETCURSOR or WM_MOUSEACTIVATE (a click
+// on an inactive window activates it, as its default handling does);
 // GetAsyncKeyState is the state as the back end last reported it (no
 // "pressed since the last call" bit); the double-click time is fixed.
 #include "layer.h"
@@ -290,6 +291,15 @@ void NoteMouseButton(int slot, int clientX, int clientY, int button, bool down)
         return;
     int targetSlot = WindowSlot(target);
     UINT message = down ? info.down : info.up;
+    if (down && !GetCapture() && g_layer.active != target) {
+        // A click on a window of the program that is not the active one
+        // activates it first (default handling of WM_MOUSEACTIVATE).
+        if (g_layer.windows[targetSlot].native)
+            NativeRaiseWindow(targetSlot);
+        ActivateWindow(target);
+        if ((targetSlot = WindowSlot(target)) < 0)
+            return;
+    }
     if (down) {
         const DWORD now = MessageTime();
         const bool inBox = screen.x >= input.clickPoint.x - kDoubleClickBox / 2 &&
