@@ -6,6 +6,8 @@
 // the last of them.
 #include "input_inject.h"
 
+#include "win32_window.h"
+
 #include <windows.h>
 
 namespace {
@@ -165,4 +167,10 @@ void FlushInjected()
         Sleep(10);
     }
     g_last.kind = LastInput::kNone;
+}
+
+// The window text is the caption Windows draws; it is kept in the ANSI code page as given.
+bool WindowSystemShowsCaption(const char* caption)
+{
+    return FindWindowByCaption(caption, GetCurrentProcessId()) != NULL;
 }
