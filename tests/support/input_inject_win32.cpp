@@ -50,6 +50,20 @@ bool IsExtendedKey(UINT virtualKey)
     }
 }
 
+// A key's scan code (set 1, without the E0 prefix). The system's own table
+// first; Wine's lacks the keypad's digits and decimal point, which keep the
+// codes of the navigation keys they share a key with.
+UINT ScanCode(UINT virtualKey)
+{
+    UINT scanCode = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    if (scanCode)
+        return scanCode;
+    static const BYTE kKeypad[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9)
+        return kKeypad[virtualKey - VK_NUMPAD0];
+    return virtualKey == VK_DECIMAL ? 0x53 : 0;
+}
+
 bool Send(INPUT* input)
 {
     return SendInput(1, input, sizeof *input) == 1;
@@ -87,7 +101,7 @@ bool PrepareInputDesktop()
 
 bool InjectKey(UINT virtualKey, bool down)
 {
-    UINT scanCode = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    UINT scanCode = ScanCode(virtualKey);
     if (virtualKey == 0 || virtualKey > 0xFE || scanCode == 0)
         return false;
     INPUT input = {};
