@@ -274,6 +274,19 @@ viewer_ended() {
     fi
 }
 
+# ended_on_esc WHAT: presses Esc over window and expects the viewer's end
+# within 10 s with exit code 0.
+ended_on_esc() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 100)) $((Y + 100)) sleep 0.2 key Escape
+    for _ in $(seq 1 100); do
+        kill -0 "$viewer_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$viewer_pid" 2>/dev/null && fail "$1 did not end on Esc"
+    viewer_ended "$1" "Esc"
+}
+
 # show FILE CROP SCALE ZOOM PROGRAM...: runs PROGRAM FILE, waits until the
 # CROP rectangle of its client area equals ImageMagick's reading of FILE
 # sampled to SCALE and its caption shows ZOOM (in per cent), closes the window
@@ -336,13 +349,7 @@ drive() {
     if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ] && [ -f "$work/shot.png" ]; then
         cp "$work/shot.png" "$UMBRACAST_PACKAGE_SHOTS/$(basename "$program")-driven.png"
     fi
-    xdotool key Escape
-    for _ in $(seq 1 100); do
-        kill -0 "$viewer_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$viewer_pid" 2>/dev/null && fail "$file: the viewer did not end on Esc"
-    viewer_ended "$file" "Esc"
+    ended_on_esc "$file: the viewer"
     echo "   Esc: the viewer ended, exit code 0"
 }
 
@@ -402,14 +409,7 @@ cmake -S "$work/readme" -B "$work/readme/build" -DCMAKE_PREFIX_PATH="$prefix" >/
 cmake --build "$work/readme/build" -j "$jobs" >/dev/null
 start_viewer "" "$work/readme/build/myviewer"
 await_window "My viewer" "the README's main.cpp"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 100)) $((Y + 100)) sleep 0.2 key Escape
-for _ in $(seq 1 100); do
-    kill -0 "$viewer_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$viewer_pid" 2>/dev/null && fail "the README's main.cpp did not end on Esc"
-viewer_ended "the README's main.cpp" "Esc"
+ended_on_esc "the README's main.cpp"
 echo "   built as the README says, its window ended on Esc with exit code 0"
 
 step "refused files"

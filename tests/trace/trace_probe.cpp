@@ -686,58 +686,50 @@ struct KeyStroke {
 };
 
 // One step of the script: the input, then everything it made.
-void Keys(const char* what, std::initializer_list<KeyStroke> strokes)
+template <typename Inject>
+void Step(const char* what, Inject inject)
 {
     Line("input %s", what);
-    bool sent = true;
-    for (const KeyStroke& stroke : strokes)
-        sent = InjectKey(stroke.virtualKey, stroke.down) && sent;
+    const bool sent = inject();
     FlushInjected();
     if (!sent)
         Line("  not sent");
     Pump(what);
+}
+
+void Keys(const char* what, std::initializer_list<KeyStroke> strokes)
+{
+    Step(what, [strokes] {
+        bool sent = true;
+        for (const KeyStroke& stroke : strokes)
+            sent = InjectKey(stroke.virtualKey, stroke.down) && sent;
+        return sent;
+    });
 }
 
 void Click(const char* what, int button, int times)
 {
-    Line("input %s", what);
-    bool sent = true;
-    for (int i = 0; i < times; ++i)
-        sent = InjectButton(button, true) && InjectButton(button, false) && sent;
-    FlushInjected();
-    if (!sent)
-        Line("  not sent");
-    Pump(what);
+    Step(what, [button, times] {
+        bool sent = true;
+        for (int i = 0; i < times; ++i)
+            sent = InjectButton(button, true) && InjectButton(button, false) && sent;
+        return sent;
+    });
 }
 
 void Move(const char* what, HWND hWnd, int clientX, int clientY)
 {
-    Line("input %s", what);
-    bool sent = MoveTo(hWnd, clientX, clientY);
-    FlushInjected();
-    if (!sent)
-        Line("  not sent");
-    Pump(what);
+    Step(what, [hWnd, clientX, clientY] { return MoveTo(hWnd, clientX, clientY); });
 }
 
 void Wheel(const char* what, int notches, bool horizontal)
 {
-    Line("input %s", what);
-    bool sent = InjectWheel(notches, horizontal);
-    FlushInjected();
-    if (!sent)
-        Line("  not sent");
-    Pump(what);
+    Step(what, [notches, horizontal] { return InjectWheel(notches, horizontal); });
 }
 
 void Button(const char* what, int button, bool down)
 {
-    Line("input %s", what);
-    bool sent = InjectButton(button, down);
-    FlushInjected();
-    if (!sent)
-        Line("  not sent");
-    Pump(what);
+    Step(what, [button, down] { return InjectButton(button, down); });
 }
 
 void Foreground(const char* what, HWND hWnd)
