@@ -18,6 +18,9 @@
 #include "demo_screen.h"
 #include "weston_session.h"
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 namespace {
 
 const int kWidth = 640;
@@ -185,6 +188,97 @@ TEST(WaylandDemo, PresentsFloorCubeAndShadowAndEndsWithZeroWhenItsCloseButtonIsC
     ClickOnOutput(host, CloseButtonX(left), CloseButtonY(top));
     EXPECT_EQ(0, demo.Wait(endSeconds)) << "exit code after a click on the close button (-1: still running)";
     XCloseDisplay(host);
+}
+
+// The top-left corner of a width x height run of pure blue on the output.
+bool FindBlue(const Screenshot& output, int width, int height, int* left, int* top)
+{
+    const auto blue = [&](int x, int y) {
+        const unsigned char* p = output.At(x, y);
+        return p[0] == 0 && p[1] == 0 && p[2] == 255;
+    };
+    for (int y = 0; y + height <= output.height; ++y) {
+        for (int x = 0; x + width <= output.width; ++x) {
+            if (!blue(x, y) || (x > 0 && blue(x - 1, y)) || (y > 0 && blue(x, y - 1)))
+                continue;
+            if (blue(x + width - 1, y) && blue(x, y + height - 1) && blue(x + width - 1, y + height - 1)) {
+                *left = x;
+                *top = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Keys typed on weston's host reach the window procedure of a program on the
+// layer as the same messages as on X11 (weston lets a test inject through its
+// X11 backend: what the host's XTest makes, weston's seat passes on), and its
+// loop waits in GetMessageA meanwhile. The click that gives the window the
+// focus is not among them: with libdecor's frame around the window, weston
+// (10) sends the pointer's events over the client area to the frame's surface,
+// not to SDL's, so SDL reports no pointer event there and neither can the layer.
+TEST(WaylandInput, KeysReachTheWindowProcedureAsOnX11)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+    WestonSession weston;
+    ASSERT_TRUE(Started(weston));
+    Display* host = XOpenDisplay(weston.HostDisplay().c_str());
+    ASSERT_NE(nullptr, host);
+    OutputFile output("wayland-input");
+    ChildProcess probe;
+    ASSERT_TRUE(probe.Start({UMBRACAST_INPUT_PROBE}, Join(weston.WaylandOnly(), {"SDL_VIDEODRIVER=wayland"}), false,
+                            output.path));
+    int left = 0, top = 0;
+    const auto shown = [&] {
+        return ReadFile(output.path).find("ready\n") != std::string::npos &&
+               FindBlue(Grab(host, DefaultRootWindow(host)), 320, 240, &left, &top);
+    };
+    while (!shown() && probe.Running() && std::chrono::steady_clock::now() < deadline)
+        pause();
+    ASSERT_TRUE(shown()) << "the probe's window on weston's output\n" << ReadFile(output.path) << weston.Log();
+    // The click gives the window the focus (weston's desktop shell), then the keys.
+    ClickOnOutput(host, left + 20, top + 10);
+    const auto key = [&](KeySym symbol, bool down) {
+        XTestFakeKeyEvent(host, XKeysymToKeycode(host, symbol), down ? True : False, CurrentTime);
+        XSync(host, False);
+        pause();
+    };
+    key(XK_a, true);
+    key(XK_a, false);
+    key(XK_Shift_L, true);
+    key(XK_a, true);
+    key(XK_a, false);
+    key(XK_Shift_L, false);
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    EXPECT_EQ(0, probe.Wait(30)) << "exit code after Esc (-1: still running)";
+    XCloseDisplay(host);
+    const std::vector<std::string> lines = Lines(ReadFile(output.path));
+    const std::vector<std::string> expected = {
+        "ready",
+        "WM_KEYDOWN 0x41 0x1e0001",
+        "WM_CHAR 0x61 0x1e0001",
+        "WM_KEYUP 0x41 0xc01e0001",
+        "WM_KEYDOWN 0x10 0x2a0001",
+        "WM_KEYDOWN 0x41 0x1e0001",
+        "WM_CHAR 0x41 0x1e0001",
+        "WM_KEYUP 0x41 0xc01e0001",
+        "WM_KEYUP 0x10 0xc02a0001",
+        "WM_KEYDOWN 0x1b 0x10001",
+        "WM_CHAR 0x1b 0x10001",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 struct DriverCase {

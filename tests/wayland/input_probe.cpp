@@ -1,0 +1,84 @@
+// A program on the window object that says what its window procedure hears
+// of the keyboard and the mouse, one line per message ("WM_KEYDOWN 0x41
+// 0x1e0001"), after "ready" once its frames (blue) are presented. Its loop
+// waits in GetMessageA; Esc ends it with 0.
+#include "glwindow.h"
+
+#include <windowsx.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* Name(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+        return "WM_KEYDOWN";
+    case WM_KEYUP:
+        return "WM_KEYUP";
+    case WM_CHAR:
+        return "WM_CHAR";
+    case WM_SYSKEYDOWN:
+        return "WM_SYSKEYDOWN";
+    case WM_SYSKEYUP:
+        return "WM_SYSKEYUP";
+    case WM_SYSCHAR:
+        return "WM_SYSCHAR";
+    case WM_LBUTTONDOWN:
+        return "WM_LBUTTONDOWN";
+    case WM_LBUTTONUP:
+        return "WM_LBUTTONUP";
+    case WM_RBUTTONDOWN:
+        return "WM_RBUTTONDOWN";
+    case WM_RBUTTONUP:
+        return "WM_RBUTTONUP";
+    case WM_MOUSEWHEEL:
+        return "WM_MOUSEWHEEL";
+    default:
+        return nullptr;
+    }
+}
+
+LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (const char* name = Name(message)) {
+        if (message >= WM_LBUTTONDOWN && message <= WM_RBUTTONUP)
+            std::printf("%s %#x %d,%d\n", name, unsigned(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        else if (message == WM_MOUSEWHEEL)
+            std::printf("%s %d\n", name, GET_WHEEL_DELTA_WPARAM(wParam));
+        else
+            std::printf("%s %#x %#x\n", name, unsigned(wParam), unsigned(lParam));
+        std::fflush(stdout);
+    }
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+        PostQuitMessage(0);
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+} // namespace
+
+int main()
+{
+    GLContextWindow window;
+    if (!window.Create("input probe", 320, 240, 32, false, false, GetModuleHandleA(NULL), Proc))
+        return 1;
+    // A compositor shows a window once it has been configured and given a
+    // frame: a few frames make sure of it before the loop starts waiting.
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    for (int frame = 0; frame < 30; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        window.Swap();
+        Sleep(10);
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    MSG msg;
+    BOOL result;
+    while ((result = GetMessageA(&msg, NULL, 0, 0)) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    window.Kill();
+    return result == 0 ? int(msg.wParam) : 2;
+}
