@@ -3,11 +3,13 @@
 # temporary prefix, builds examples/bmp_viewer against that prefix with
 # find_package, shows images with it on an Xvfb of its own and compares its
 # window with ImageMagick's reading of the same files, closes it the way a
-# window manager does (exit code 0), checks that refused files are refused with
-# a message, and builds a consumer that takes the source tree by add_subdirectory.
-# Then the same for Windows: the MinGW cross build installed, the viewer
-# cross-built against it and shown under Wine (UMBRACAST_PACKAGE_WINDOWS=0
-# skips that part). Needs nothing running; installs what is missing (as root).
+# window manager does (exit code 0), drives it with keys and the mouse through
+# the X server (xdotool) and checks each zoom and move it shows, builds the
+# README's main.cpp and ends it with Esc, checks that refused files are refused
+# with a message, and builds a consumer that takes the source tree by
+# add_subdirectory. Then the same for Windows: the MinGW cross build installed,
+# the viewer cross-built against it, shown and driven under Wine
+# (UMBRACAST_PACKAGE_WINDOWS=0 skips that part). Needs nothing running; installs what is missing (as root).
 # UMBRACAST_PACKAGE_SHOTS=DIR keeps the window screenshots there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -467,7 +469,7 @@ if [ "$windows" = 1 ]; then
     cmake --build "$work/viewer-windows" -j "$jobs" >/dev/null
     cp "$work/viewer-windows/bmp_viewer.exe" "$work/"
 
-    step "Windows: the viewer under Wine"
+    step "Windows: the viewer under Wine, shown and driven"
     wine_prefix "$work/wine" || fail "could not prepare a Wine prefix"
     show marble.bmp 256x256+192+112 256x256 100 wine bmp_viewer.exe
     drive wine bmp_viewer.exe
