@@ -63,17 +63,22 @@ int main()
     GLContextWindow window;
     if (!window.Create("input probe", 320, 240, 32, false, false, GetModuleHandleA(NULL), Proc))
         return 1;
-    // A compositor shows a window once it has been configured and given a
-    // frame: a few frames make sure of it before the loop starts waiting.
+    // Frames, with the messages between them, for a while before the loop
+    // only waits: on Wayland a window takes the pointer over its client area
+    // from the first frame presented after the compositor has activated it
+    // (libdecor's frame around it gives up that area with the window's next
+    // commit).
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    for (int frame = 0; frame < 30; ++frame) {
+    MSG msg;
+    for (int frame = 0; frame < 100; ++frame) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
         glClear(GL_COLOR_BUFFER_BIT);
         window.Swap();
         Sleep(10);
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    MSG msg;
     BOOL result;
     while ((result = GetMessageA(&msg, NULL, 0, 0)) > 0) {
         TranslateMessage(&msg);

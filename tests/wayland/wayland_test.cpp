@@ -220,14 +220,13 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Keys typed on weston's host reach the window procedure of a program on the
-// layer as the same messages as on X11 (weston lets a test inject through its
-// X11 backend: what the host's XTest makes, weston's seat passes on), and its
-// loop waits in GetMessageA meanwhile. The click that gives the window the
-// focus is not among them: with libdecor's frame around the window, weston
-// (10) sends the pointer's events over the client area to the frame's surface,
-// not to SDL's, so SDL reports no pointer event there and neither can the layer.
-TEST(WaylandInput, KeysReachTheWindowProcedureAsOnX11)
+// A click, keys typed and the wheel turned on weston's host reach the window
+// procedure of a program on the layer as the same messages as on X11 (weston
+// lets a test inject through its X11 backend: what the host's XTest makes,
+// weston's seat passes on), and its loop waits in GetMessageA meanwhile.
+// Screen coordinates are the compositor's own on Wayland, so the wheel's
+// lParam is not checked here.
+TEST(WaylandInput, ClicksKeysAndTheWheelReachTheWindowProcedure)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
@@ -249,6 +248,9 @@ TEST(WaylandInput, KeysReachTheWindowProcedureAsOnX11)
     ASSERT_TRUE(shown()) << "the probe's window on weston's output\n" << ReadFile(output.path) << weston.Log();
     // The click gives the window the focus (weston's desktop shell), then the keys.
     ClickOnOutput(host, left + 20, top + 10);
+    while (ReadFile(output.path).find("WM_LBUTTONUP") == std::string::npos && probe.Running() &&
+           std::chrono::steady_clock::now() < deadline)
+        pause();
     const auto key = [&](KeySym symbol, bool down) {
         XTestFakeKeyEvent(host, XKeysymToKeycode(host, symbol), down ? True : False, CurrentTime);
         XSync(host, False);
@@ -260,6 +262,10 @@ TEST(WaylandInput, KeysReachTheWindowProcedureAsOnX11)
     key(XK_a, true);
     key(XK_a, false);
     key(XK_Shift_L, false);
+    XTestFakeButtonEvent(host, 4, True, CurrentTime);
+    XTestFakeButtonEvent(host, 4, False, CurrentTime);
+    XSync(host, False);
+    pause();
     key(XK_Escape, true);
     key(XK_Escape, false);
     EXPECT_EQ(0, probe.Wait(30)) << "exit code after Esc (-1: still running)";
@@ -267,6 +273,8 @@ TEST(WaylandInput, KeysReachTheWindowProcedureAsOnX11)
     const std::vector<std::string> lines = Lines(ReadFile(output.path));
     const std::vector<std::string> expected = {
         "ready",
+        "WM_LBUTTONDOWN 0x1 20,10",
+        "WM_LBUTTONUP 0 20,10",
         "WM_KEYDOWN 0x41 0x1e0001",
         "WM_CHAR 0x61 0x1e0001",
         "WM_KEYUP 0x41 0xc01e0001",
@@ -275,6 +283,7 @@ TEST(WaylandInput, KeysReachTheWindowProcedureAsOnX11)
         "WM_CHAR 0x41 0x1e0001",
         "WM_KEYUP 0x41 0xc01e0001",
         "WM_KEYUP 0x10 0xc02a0001",
+        "WM_MOUSEWHEEL 120",
         "WM_KEYDOWN 0x1b 0x10001",
         "WM_CHAR 0x1b 0x10001",
     };
