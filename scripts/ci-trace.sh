@@ -4,7 +4,8 @@
 # 1280 x 1024 screen and a 640 x 480 one), the Windows build under Wine in a
 # fresh prefix, and compares the traces: the window object's life on both
 # screens, and a script of real input (the probe injects it: XTest on our
-# layer, SendInput under Wine). A difference fails unless
+# layer, on an X server the probe starts for itself as the input tests do;
+# SendInput under Wine). A difference fails unless
 # platform/README.md lists it, with its reason, as a departure from Win32.
 # Installs what it needs when run as root. Output: build-trace/traces/.
 set -euo pipefail
