@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the demo (Release) and runs it from the folder that holds its textures.
+# Environment: CMAKE_BUILD_PARALLEL_LEVEL (build jobs, default one a processor).
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -12,6 +13,6 @@ fi
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DUMBRACAST_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target umbracast textures
+cmake --build build -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target umbracast textures
 cd build/bin
 exec ./umbracast

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite. Installs what is missing
 # from Debian's archive when run as root; starts its own Xvfb when no display
-# is given. Environment: BUILD_DIR (default build), CMAKE_ARGS (extra flags).
+# is given. Environment: BUILD_DIR (default build), CMAKE_ARGS (extra flags),
+# CMAKE_BUILD_PARALLEL_LEVEL (build jobs, default one a processor),
+# CTEST_PARALLEL_LEVEL (test programs at once, default one a processor, at most 8).
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -13,7 +15,7 @@ build_dir=${BUILD_DIR:-build}
 # UMBRACAST_TESTS on by name: ./run.sh shares build/ and switches the suite off there.
 # shellcheck disable=SC2086
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} -DUMBRACAST_TESTS=ON ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 trap stop_xvfbs EXIT
 if [ -z "${DISPLAY:-}" ]; then
@@ -26,6 +28,6 @@ if [ -z "${UMBRACAST_DISPLAY_640:-}" ]; then
     export UMBRACAST_DISPLAY_640=$XVFB_DISPLAY
 fi
 
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+[ -z "${CTEST_PARALLEL_LEVEL:-}" ] && [ "$jobs" -gt 8 ] && jobs=8
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 120 "$@"

@@ -32,7 +32,8 @@ void FillPixelFormat(int bits)
 GLContextWindow::GLContextWindow()
     : m_hWnd(NULL), m_fullscreen(false), m_width(0), m_height(0), m_bits(0), m_hDC(NULL), m_hRC(NULL),
       m_hInstance(NULL), m_wndProc(NULL), m_multitextureReady(false), m_glMultiTexCoord2fARB(NULL), m_holdsClass(false),
-      m_classModule(NULL), m_holdsDisplayMode(false), m_holdsCursor(false)
+      m_classModule(NULL), m_holdsDisplayMode(false), m_holdsCursor(false), m_askedWidth(0), m_askedHeight(0),
+      m_creating(false)
 {
     m_title[0] = '\0';
     m_errorText[0] = '\0';
@@ -114,6 +115,17 @@ bool GLContextWindow::FailCreate(const char* text)
 
 bool GLContextWindow::Create(const char* title, int width, int height, int bits, bool fullscreen, bool multitexture,
                              HINSTANCE instance, WNDPROC wndProc)
+{
+    m_askedWidth = width;
+    m_askedHeight = height;
+    m_creating = true;
+    bool created = CreateSteps(title, width, height, bits, fullscreen, multitexture, instance, wndProc);
+    m_creating = false;
+    return created;
+}
+
+bool GLContextWindow::CreateSteps(const char* title, int width, int height, int bits, bool fullscreen,
+                                  bool multitexture, HINSTANCE instance, WNDPROC wndProc)
 {
     m_fullscreen = fullscreen;
     m_bits = bits;
@@ -251,7 +263,8 @@ bool GLContextWindow::SetFullscreen(bool fullscreen)
     if (fullscreen == m_fullscreen)
         return fullscreen;
     Kill();
-    return Create(m_title, m_width, m_height, m_bits, fullscreen, m_multitextureReady, m_hInstance, m_wndProc);
+    return Create(m_title, m_askedWidth, m_askedHeight, m_bits, fullscreen, m_multitextureReady, m_hInstance,
+                  m_wndProc);
 }
 
 const char* GLContextWindow::ErrorText() const

@@ -133,10 +133,15 @@ public:
     void Kill();
 
     // Switches between windowed and full screen by Kill and Create: the new
-    // window has the stored title and bits, the size last given to Resize, the
-    // stored instance and procedure, and looks the extension up again only if
-    // an earlier look-up found it. Returns what that Create returns (boxes of a
-    // refused mode included).
+    // window has the stored title and bits, the stored instance and procedure,
+    // and looks the extension up again only if an earlier look-up found it.
+    // Its size is the one last given to Resize after a Create returned (your
+    // WM_SIZE on the user's resize, or your own call); without one since, the
+    // size Create was asked for. A size the system imposed while Create made
+    // the window (a windowed window shrunk to fit the screen) is not asked for
+    // again, so full screen, windowed and full screen on a screen of exactly
+    // that size keeps asking for the screen's own mode. Returns what that
+    // Create returns (boxes of a refused mode included).
     // Asked for the mode already in force it does nothing and returns the
     // request itself: false for windowed, although nothing failed.
     bool SetFullscreen(bool fullscreen);
@@ -151,7 +156,8 @@ public:
 
     // Fits GL to a client area of width x height: a height of 0 counts as 1
     // (a width of 0 stays 0). Sets the viewport to (0, 0, width, height),
-    // stores m_width and m_height, replaces the projection matrix with
+    // stores m_width and m_height (outside Create also as the size the next
+    // SetFullscreen asks for), replaces the projection matrix with
     // gluPerspective(45, width / height, 0.1, 100) and leaves GL_MODELVIEW the
     // current matrix without resetting it. The GL calls need the context
     // current; the size is stored either way.
@@ -188,10 +194,18 @@ private:
     HINSTANCE m_classModule;
     bool m_holdsDisplayMode;
     bool m_holdsCursor;
+    // The size SetFullscreen asks for: Create's request, then every Resize
+    // made while no Create runs. Resizes inside Create follow what the system
+    // gave the new window and leave it alone.
+    int m_askedWidth;
+    int m_askedHeight;
+    bool m_creating;
 
     void SetError(const char* text);
     void StoreTitle(const char* title);
     bool RegisterWindowClass(HINSTANCE module);
     bool EnterFullscreen(int width, int height, int bits);
     bool FailCreate(const char* text);
+    bool CreateSteps(const char* title, int width, int height, int bits, bool fullscreen, bool multitexture,
+                     HINSTANCE instance, WNDPROC wndProc);
 };

@@ -13,6 +13,10 @@ void GLContextWindow::Resize(int width, int height)
     glViewport(0, 0, width, height);
     m_width = width;
     m_height = height;
+    if (!m_creating) {
+        m_askedWidth = width;
+        m_askedHeight = height;
+    }
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

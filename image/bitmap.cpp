@@ -1,10 +1,13 @@
 // BMP files into heap pixel buffers: the pixel block read into one malloc'd
 // buffer (in stages when large), blue-green-red turned into red-green-blue in
-// place with the widest byte exchange the processor has. Relies on the C stream functions
-// only; it accepts any file with the "BM" signature whose headers and block lie
-// inside the file, and does not decode palettes or RLE.
+// place with the widest byte exchange the processor has. Relies on the C stream
+// functions (and, on POSIX systems, readv on the stream's descriptor); it
+// accepts any file with the "BM" signature whose headers and block lie inside
+// the file, and does not decode palettes or RLE. The file's integers are
+// little-endian and read byte by byte, so every processor gives the same.
 #include "bitmap.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +33,6 @@
 #define UMBRACAST_WIDE_EXCHANGES 0
 #endif
 
-static_assert(sizeof(BITMAPFILEHEADER) == 14, "the file header is read as one 14-byte element");
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "the info header is read as one 40-byte element");
-// Records and pixel words are taken from the file as they lie in memory.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "the reader expects a little-endian machine"
-#endif
-
 namespace {
 
 const WORD kBitmapSignature = 19778; // "BM" read little-endian
@@ -60,19 +56,32 @@ bool SeekTo(std::FILE* file, std::uint64_t offset, int origin)
 #endif
 }
 
-// From the descriptor, not by seeking to the end and back: the stream stays
-// where the headers left it, which is where most blocks begin.
+// What a pipe, a FIFO or a device gives as its length: no call tells, only
+// its reads say where it ends.
+const std::uint64_t kUnknownLength = UINT64_MAX;
+
+// A regular file's length, from the descriptor, not by seeking to the end and
+// back: the stream stays where the headers left it, which is where most blocks
+// begin. Anything else has kUnknownLength.
 bool FileLength(std::FILE* file, std::uint64_t* length)
 {
 #ifdef _WIN32
     struct __stat64 status;
-    if (_fstat64(_fileno(file), &status) != 0 || status.st_size < 0)
+    if (_fstat64(_fileno(file), &status) != 0)
         return false;
+    const bool regular = (status.st_mode & _S_IFMT) == _S_IFREG;
 #else
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || status.st_size < 0)
+    if (fstat(fileno(file), &status) != 0)
         return false;
+    const bool regular = S_ISREG(status.st_mode);
 #endif
+    if (!regular) {
+        *length = kUnknownLength;
+        return true;
+    }
+    if (status.st_size < 0)
+        return false;
     *length = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
@@ -94,15 +103,28 @@ constexpr std::uint64_t PlaceMask(int word, int place)
     return mask;
 }
 
+// Eight bytes as a little-endian word, whatever the processor's order: byte k
+// is bits 8k..8k+7, as the masks and shifts over a run take it. One plain
+// load or store, and where the processor is big-endian one byte reversal.
+std::uint64_t LittleEndianWord(std::uint64_t word)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(word);
+#else
+    return word;
+#endif
+}
+
 std::uint64_t LoadWord(const unsigned char* bytes)
 {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
-    return word;
+    return LittleEndianWord(word);
 }
 
 void StoreWord(unsigned char* bytes, std::uint64_t word)
 {
+    word = LittleEndianWord(word);
     std::memcpy(bytes, &word, sizeof word);
 }
 
@@ -377,8 +399,9 @@ struct RowLayout {
 
 // True when `size` bytes hold every row of the record's image, the last one up
 // to its last pixel (its fill bytes may be missing): exactly what GL reads of
-// a bottom-up image, and what row-by-row conversion touches.
-bool FindRows(const BITMAPINFOHEADER& header, std::size_t size, RowLayout* layout)
+// a bottom-up image, and what row-by-row conversion touches. *layout is
+// written only then.
+constexpr bool FindRows(const BITMAPINFOHEADER& header, std::size_t size, RowLayout* layout)
 {
     if (header.biBitCount != 24 || header.biCompression != BI_RGB)
         return false;
@@ -402,7 +425,7 @@ bool FindRows(const BITMAPINFOHEADER& header, std::size_t size, RowLayout* layou
 // group-wise walk from the block start would run across the fill and put two
 // rows in three out of step, so each row is worked on its own when the block
 // holds them all. True when the rows were found and carry fill bytes.
-bool FindFilledRows(const BITMAPINFOHEADER& header, std::size_t size, RowLayout* layout)
+constexpr bool FindFilledRows(const BITMAPINFOHEADER& header, std::size_t size, RowLayout* layout)
 {
     return FindRows(header, size, layout) && layout->m_stride != 3 * layout->m_width;
 }
@@ -416,20 +439,50 @@ const std::size_t kStageBytes = 256 * 1024;
 // How a block is exchanged: row by row when its rows carry fill bytes, else as
 // one run of groups from the block start; stages end on a row or group edge.
 struct Conversion {
-    RowLayout m_layout;
+    RowLayout m_layout; // looked at only when m_byRows
     bool m_byRows;
     std::size_t m_stage;
 };
 
-Conversion PlanConversion(const BITMAPINFOHEADER& header, std::size_t size)
+// Constant expressions: a constexpr function leaves nothing uninitialised, and
+// the compiler works out the cases below, refusing any read of what was never
+// written (a layout FindRows did not find is never written).
+constexpr Conversion PlanConversion(const BITMAPINFOHEADER& header, std::size_t size)
 {
-    Conversion conversion;
+    Conversion conversion{};
     conversion.m_byRows = FindFilledRows(header, size, &conversion.m_layout);
-    const std::size_t stride = conversion.m_layout.m_stride;
-    conversion.m_stage =
-        conversion.m_byRows ? (kStageBytes > stride ? kStageBytes / stride * stride : stride) : kStageBytes / 3 * 3;
+    conversion.m_stage = kStageBytes / 3 * 3;
+    if (conversion.m_byRows) {
+        const std::size_t stride = conversion.m_layout.m_stride;
+        conversion.m_stage = kStageBytes > stride ? kStageBytes / stride * stride : stride;
+    }
     return conversion;
 }
+
+constexpr BITMAPINFOHEADER PlannedHeader(LONG width, LONG height, WORD bitCount)
+{
+    BITMAPINFOHEADER header{};
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biBitCount = bitCount;
+    return header;
+}
+
+// Rows with fill go by rows, in stages of whole rows, a row longer than a
+// stage being a stage of its own; rows without fill, a block too short for its
+// rows and other depths go by groups, in stages of whole groups.
+static_assert(PlanConversion(PlannedHeader(5, 3, 24), 48).m_byRows &&
+                  PlanConversion(PlannedHeader(5, 3, 24), 48).m_stage == kStageBytes,
+              "fill bytes: whole rows of 16 bytes");
+static_assert(PlanConversion(PlannedHeader(100003, -2, 24), 600024).m_stage == 300012,
+              "a row longer than a stage");
+static_assert(!PlanConversion(PlannedHeader(4, 3, 24), 36).m_byRows &&
+                  PlanConversion(PlannedHeader(4, 3, 24), 36).m_stage == kStageBytes / 3 * 3,
+              "no fill bytes");
+static_assert(!PlanConversion(PlannedHeader(5, 3, 24), 46).m_byRows, "a block short of its last pixel");
+static_assert(!PlanConversion(PlannedHeader(4, 2, 8), 8).m_byRows &&
+                  PlanConversion(PlannedHeader(4, 2, 8), 8).m_layout.m_stride == 0,
+              "another depth");
 
 // Exchanges the bytes from `begin` up to `end`, both edges of stages.
 void ConvertStage(unsigned char* block, std::size_t begin, std::size_t end, const Conversion& conversion)
@@ -443,16 +496,67 @@ void ConvertStage(unsigned char* block, std::size_t begin, std::size_t end, cons
         ExchangeGroups(block + row * layout.m_stride, layout.m_width);
 }
 
-// Reads `size` bytes of block from where the stream stands and turns them into
-// red-green-blue. False when the file gives fewer.
-bool ReadConverted(std::FILE* file, unsigned char* block, std::size_t size, const BITMAPINFOHEADER& header)
+// Doubles the room for a block of `size` bytes, up to its size, once the
+// first `filled` bytes are read: so the room is never more than twice what
+// came, and the copies add up to less than the block.
+bool Grow(Buffer* block, std::size_t* capacity, std::size_t size, std::size_t filled)
+{
+    const std::size_t room = *capacity > size / 2 ? size : 2 * *capacity;
+    Buffer larger(AllocateBlock(room));
+    if (!larger)
+        return false;
+    std::memcpy(larger.get(), block->get(), filled);
+    *block = std::move(larger);
+    *capacity = room;
+    return true;
+}
+
+// Reads the block's bytes from `from` up to `end` into *block, which has room
+// for `capacity` of its `size` bytes, growing the room as they arrive. False
+// when the stream gives fewer, or the room cannot be had.
+bool ReadInto(std::FILE* file, Buffer* block, std::size_t* capacity, std::size_t from, std::size_t end,
+              std::size_t size)
+{
+    while (from < end) {
+        if (from == *capacity && !Grow(block, capacity, size, from))
+            return false;
+        const std::size_t upTo = end < *capacity ? end : *capacity;
+        if (std::fread(block->get() + from, 1, upTo - from, file) != upTo - from)
+            return false;
+        from = upTo;
+    }
+    return true;
+}
+
+// Reads the `size` bytes of block from where the stream stands, after the
+// first `present` ones that *block holds already, and turns them into
+// red-green-blue. *block has room for `capacity` bytes; where that is less
+// than the block, it grows only as the stream delivers. False when the stream
+// gives fewer bytes, or the room cannot be had.
+bool ReadConverted(std::FILE* file, Buffer* block, std::size_t capacity, std::size_t present, std::size_t size,
+                   const BITMAPINFOHEADER& header)
 {
     const Conversion conversion = PlanConversion(header, size);
     for (std::size_t begin = 0; begin < size; begin += conversion.m_stage) {
         const std::size_t end = size - begin > conversion.m_stage ? begin + conversion.m_stage : size;
-        if (std::fread(block + begin, 1, end - begin, file) != end - begin)
+        const std::size_t from = begin < present ? (present < end ? present : end) : begin;
+        if (!ReadInto(file, block, &capacity, from, end, size))
             return false;
-        ConvertStage(block, begin, end, conversion);
+        ConvertStage(block->get(), begin, end, conversion);
+    }
+    return true;
+}
+
+// Reads and drops `count` bytes: how a stream that cannot seek reaches a block
+// further on.
+bool SkipBytes(std::FILE* file, std::uint64_t count)
+{
+    unsigned char scratch[4096];
+    while (count > 0) {
+        const std::size_t chunk = count < sizeof scratch ? static_cast<std::size_t>(count) : sizeof scratch;
+        if (std::fread(scratch, 1, chunk, file) != chunk)
+            return false;
+        count -= chunk;
     }
     return true;
 }
@@ -486,16 +590,50 @@ std::size_t WidenBlock(const unsigned char* rgb, std::size_t rgbSize, const BITM
     return layout.m_rows * 4 * layout.m_width;
 }
 
-const std::size_t kHeadersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+// The two headers as the file stores them: 14 and 40 bytes, packed.
+const std::size_t kFileHeaderSize = 14;
+const std::size_t kInfoHeaderSize = 40;
+const std::size_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
 
-// What the first read of a file gave: the bytes of its two headers, and, for a
-// file no longer than its headers and one stage, the rest of the file in a
-// buffer of its own (the block, in a well-formed file).
+// What the first read of a file gave: the bytes of its two headers (zeros
+// after the last the file supplied), where it left the stream, and, for a file
+// no longer than its headers and one stage, the rest of the file in a buffer
+// of its own (the block, in a well-formed file).
 struct FirstRead {
     unsigned char m_headers[kHeadersSize];
     std::size_t m_headerBytes;
+    std::uint64_t m_position;
     Buffer m_rest;
 };
+
+#ifndef _WIN32
+// readv until every part is full or the file ends: a read may give fewer bytes
+// than asked (a signal, storage over a network, a file shrinking while read),
+// and the rest come with the next. Returns the bytes read.
+std::uint64_t ReadWhole(int descriptor, iovec* parts, int count)
+{
+    std::uint64_t total = 0;
+    while (count > 0) {
+        const ssize_t got = readv(descriptor, parts, count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        total += static_cast<std::uint64_t>(got);
+        std::size_t left = static_cast<std::size_t>(got);
+        while (count > 0 && left >= parts->iov_len) {
+            left -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<unsigned char*>(parts->iov_base) + left;
+            parts->iov_len -= left;
+        }
+    }
+    return total;
+}
+#endif
 
 // Both headers in one read: the stream is unbuffered, so every read is a system
 // call. On POSIX systems a file of at most the headers and one stage comes
@@ -509,9 +647,9 @@ void ReadFirst(std::FILE* file, std::uint64_t length, FirstRead* first)
         first->m_rest.reset(AllocateBlock(restSize));
         if (first->m_rest) {
             iovec parts[2] = {{first->m_headers, kHeadersSize}, {first->m_rest.get(), restSize}};
-            const ssize_t got = readv(fileno(file), parts, 2);
-            const std::uint64_t bytes = got < 0 ? 0 : static_cast<std::uint64_t>(got);
+            const std::uint64_t bytes = ReadWhole(fileno(file), parts, 2);
             first->m_headerBytes = static_cast<std::size_t>(bytes < kHeadersSize ? bytes : kHeadersSize);
+            first->m_position = bytes;
             if (bytes != length)
                 first->m_rest.reset(); // the file changed under us: not the rest
             return;
@@ -521,24 +659,56 @@ void ReadFirst(std::FILE* file, std::uint64_t length, FirstRead* first)
     (void)length;
 #endif
     first->m_headerBytes = std::fread(first->m_headers, 1, kHeadersSize, file);
+    first->m_position = first->m_headerBytes;
+}
+
+// The file's integers, little-endian whatever the processor's order.
+std::uint16_t Little16(const unsigned char* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+std::uint32_t Little32(const unsigned char* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
 }
 
 // The record is written only once the signature has passed; a file that ends
 // inside the info header leaves the bytes it did supply and zeros for the
 // rest, so the record never mixes the file with what the caller had in it.
+// Each field is decoded from its bytes, so the caller finds the file's values
+// in the processor's own order.
 bool TakeHeaders(const FirstRead& first, BITMAPFILEHEADER* fileHeader, BITMAPINFOHEADER* record)
 {
-    if (first.m_headerBytes < sizeof *fileHeader)
+    if (first.m_headerBytes < kFileHeaderSize)
         return false;
-    std::memcpy(fileHeader, first.m_headers, sizeof *fileHeader);
+    const unsigned char* file = first.m_headers;
+    fileHeader->bfType = Little16(file);
+    fileHeader->bfSize = Little32(file + 2);
+    fileHeader->bfReserved1 = Little16(file + 6);
+    fileHeader->bfReserved2 = Little16(file + 8);
+    fileHeader->bfOffBits = Little32(file + 10);
     if (fileHeader->bfType != kBitmapSignature)
         return false;
-    std::memcpy(record, first.m_headers + sizeof *fileHeader, sizeof *record);
+    const unsigned char* info = file + kFileHeaderSize;
+    record->biSize = Little32(info);
+    record->biWidth = static_cast<LONG>(Little32(info + 4));
+    record->biHeight = static_cast<LONG>(Little32(info + 8));
+    record->biPlanes = Little16(info + 12);
+    record->biBitCount = Little16(info + 14);
+    record->biCompression = Little32(info + 16);
+    record->biSizeImage = Little32(info + 20);
+    record->biXPelsPerMeter = static_cast<LONG>(Little32(info + 24));
+    record->biYPelsPerMeter = static_cast<LONG>(Little32(info + 28));
+    record->biClrUsed = Little32(info + 32);
+    record->biClrImportant = Little32(info + 36);
     return first.m_headerBytes == kHeadersSize;
 }
 
 // Both sizes come from the file: the block has to lie inside it before a single
-// byte is allocated for it, so a tiny file can never ask for gigabytes.
+// byte is allocated for it, so a tiny file can never ask for gigabytes. Of a
+// stream of unknown length only its reads can tell.
 bool BlockInsideFile(std::uint64_t length, const BITMAPFILEHEADER& fileHeader, const BITMAPINFOHEADER& header)
 {
     const std::uint64_t offset = fileHeader.bfOffBits;
@@ -569,23 +739,40 @@ unsigned char* LoadBitmapFile(const char* fileName, BITMAPINFOHEADER* bitmapInfo
     if (!BlockInsideFile(length, fileHeader, *bitmapInfoHeader))
         return nullptr;
     const std::size_t size = bitmapInfoHeader->biSizeImage;
+    const std::uint64_t offset = fileHeader.bfOffBits;
     // The rest of the file read with the headers is the block when the block
     // is all of it; then nothing more is read.
-    if (first.m_rest && fileHeader.bfOffBits == kHeadersSize && size == length - kHeadersSize) {
+    if (first.m_rest && offset == kHeadersSize && size == length - kHeadersSize) {
         ConvertStage(first.m_rest.get(), 0, size, PlanConversion(*bitmapInfoHeader, size));
         return first.m_rest.release();
     }
-    // After the headers alone, a block right after them is where the stream
-    // stands already.
-    const bool atBlock = !first.m_rest && fileHeader.bfOffBits == kHeadersSize;
     first.m_rest.reset();
-    if (!atBlock && !SeekTo(file.get(), fileHeader.bfOffBits, SEEK_SET))
-        return nullptr;
 
-    Buffer block(AllocateBlock(size));
+    // A stream of unknown length gets room for the block as its bytes arrive,
+    // so a header that claims gigabytes costs no more than a stage or twice
+    // what came; it reaches a block further on by reading, and one that
+    // begins inside the headers takes its first bytes from them.
+    const bool stream = length == kUnknownLength;
+    std::size_t capacity = size, present = 0;
+    if (stream && size > kStageBytes)
+        capacity = kStageBytes;
+    Buffer block(AllocateBlock(capacity));
     if (!block)
         return nullptr;
-    if (!ReadConverted(file.get(), block.get(), size, *bitmapInfoHeader))
+    if (first.m_position != offset) {
+        if (!stream) {
+            if (!SeekTo(file.get(), offset, SEEK_SET))
+                return nullptr;
+        } else if (first.m_position < offset) {
+            if (!SkipBytes(file.get(), offset - first.m_position))
+                return nullptr;
+        } else {
+            const std::uint64_t inHeaders = first.m_position - offset;
+            present = static_cast<std::size_t>(inHeaders < size ? inHeaders : size);
+            std::memcpy(block.get(), first.m_headers + offset, present);
+        }
+    }
+    if (!ReadConverted(file.get(), &block, capacity, present, size, *bitmapInfoHeader))
         return nullptr;
     return block.release();
 }

@@ -21,13 +21,15 @@
 
 // Reads a BMP file's pixel block into a new buffer.
 //
-// fileName: the file's path (a relative one from the working directory).
-// bitmapInfoHeader: receives the file's 40-byte info header (BITMAPINFOHEADER,
-//     fields as stored: biWidth, biHeight, biBitCount, biCompression,
-//     biSizeImage, ...) as soon as the file proves to be a BMP, so also when
-//     the call fails after that; a file that ends inside the header leaves the
-//     fields it lacks 0. Left untouched when the file cannot be opened or does
-//     not begin with "BM".
+// fileName: the file's path (a relative one from the working directory). A
+//     FIFO or a pipe (a shell's <(cat file)) is read as it delivers, no further
+//     than the block, and gives what the same file gives from the disk.
+// bitmapInfoHeader: receives the file's 40-byte info header (BITMAPINFOHEADER:
+//     biWidth, biHeight, biBitCount, biCompression, biSizeImage, ..., each the
+//     number the file stores little-endian, held in the processor's own order)
+//     as soon as the file proves to be a BMP, so also when the call fails
+//     after that; a file that ends inside the header leaves the bytes it lacks
+//     0. Left untouched when the file cannot be opened or does not begin with "BM".
 //
 // Returns biSizeImage bytes: the block that starts bfOffBits bytes into the
 // file (whatever lies between the headers and it is skipped), with the first
@@ -48,6 +50,8 @@
 // Returns null when the file cannot be opened or read, is shorter than its
 // two headers, does not begin with "BM", or its block (bfOffBits and
 // biSizeImage bytes) does not lie inside the file; or when memory runs out.
+// No buffer is larger than the file (for a FIFO or a pipe: than 256 KiB or
+// twice what it delivered), whatever its headers claim.
 unsigned char* LoadBitmapFile(const char* fileName, BITMAPINFOHEADER* bitmapInfoHeader);
 
 // LoadBitmapFile, then each 3-byte pixel widened to 4 bytes: R, G, B and an

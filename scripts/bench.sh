@@ -4,6 +4,7 @@
 # writes it into bench/README.md. Not part of ./test.sh or CTest.
 # Environment: BENCH_BUILD_DIR (default build-bench), BENCH_REPETITIONS (default 9),
 # BENCH_MIN_TIME (seconds per repetition, default 0.5), LP_NUM_THREADS (Mesa's).
+# CMAKE_BUILD_PARALLEL_LEVEL (build jobs, default one a processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,7 +17,7 @@ build_dir=${BENCH_BUILD_DIR:-build-bench}
 reps=${BENCH_REPETITIONS:-9}
 min_time=${BENCH_MIN_TIME:-0.5}
 cmake -S . -B "$build_dir" -DUMBRACAST_BENCH=ON -DUMBRACAST_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target benchmarks
+cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target benchmarks
 
 trap stop_xvfbs EXIT
 start_xvfb 1280x1024

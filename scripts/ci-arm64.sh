@@ -12,10 +12,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-started=$(date +%s)
-stage() {
-    echo "-- $* (at $(($(date +%s) - started)) s)"
-}
 
 # Installing the arm64 libraries brings their amd64 twins to the very same
 # version (multiarch needs that), so apt may upgrade a few amd64 libraries too.
@@ -136,31 +132,16 @@ stage "the 60th frame of the arm64 build against the native one"
 # The same frame read back before its swap (tools/snapshot), drawn by the
 # arm64 Mesa under qemu and by the native one. The stencil must be the same
 # byte for byte; colours may differ by rounding (llvmpipe's code is generated
-# for each processor), by at most 2 % of full scale. Both stay in build-arm64/frame60/.
+# for each processor), by at most 2 % of full scale (tests/ci/compare_frames.py
+# holds the rules). Both stay in build-arm64/frame60/.
 frames=$PWD/build-arm64/frame60
 DISPLAY=$display native_frame "$frames" || exit 1
 (cd build-arm64/bin && DISPLAY=$display timeout 300 "${run_arm64[@]}" ./snapshot "$frames/arm64.png" \
     "$frames/arm64.buffers") || { echo "ci-arm64: the arm64 snapshot failed" >&2; exit 1; }
-python3 - "$frames/native.buffers" "$frames/arm64.buffers" <<'EOF'
-import sys
-
-pixels = 640 * 480
-native, arm64 = (open(path, "rb").read() for path in sys.argv[1:3])
-for path, data in zip(sys.argv[1:3], (native, arm64)):
-    if len(data) != 4 * pixels:
-        sys.exit(f"ci-arm64: {path} holds {len(data)} bytes, not those of a 640 x 480 frame")
-differing = beyond = largest = 0
-for i in range(pixels):
-    step = max(abs(native[3 * i + c] - arm64[3 * i + c]) for c in range(3))
-    differing += step > 0
-    beyond += step > 255 * 0.02
-    largest = max(largest, step)
-stencil = sum(a != b for a, b in zip(native[3 * pixels:], arm64[3 * pixels:]))
-print(f"   colour: {differing} of {pixels} pixels differ, by at most {largest} of 255 "
-      f"({beyond} beyond 2 %); stencil: {stencil} of {pixels} pixels differ")
-if beyond or stencil:
-    sys.exit("ci-arm64: the 60th frame of the arm64 build differs from the native one (see build-arm64/frame60)")
-EOF
+python3 tests/ci/compare_frames.py arm64 "$frames/native.buffers" "$frames/arm64.buffers" || {
+    echo "ci-arm64: the 60th frame of the arm64 build differs from the native one (see build-arm64/frame60)" >&2
+    exit 1
+}
 
 # The exclusion file's names as one ctest pattern: a case by its name, a
 # program by all the cases it runs; without-binfmt lines only where the kernel

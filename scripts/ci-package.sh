@@ -100,7 +100,9 @@ cp "$prefix/bin/marble.bmp" "$prefix/bin/cubetexture.bmp" "$work/"
 python3 - "$work" <<'PY'
 import struct, sys
 
-def Bmp(path, width, height, bits):
+# The header fields that a refused file gets wrong are given as they are
+# stored: compression, a top-down (negative) height, a stated block size.
+def Bmp(path, width, height, bits, compression=0, stored_height=None, stated_size=None):
     bytes_per_pixel = bits // 8
     stride = (width * bytes_per_pixel + 3) // 4 * 4
     rows = b""
@@ -110,12 +112,23 @@ def Bmp(path, width, height, bits):
             blue, green, red = 40 * x + 20, 100 * y + 30, 200 - 30 * x
             row += bytes([blue, green, red] + ([255] if bits == 32 else []))
         rows += row + b"\0" * (stride - len(row))
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(rows), 2835, 2835, 0, 0)
+    stored_height = height if stored_height is None else stored_height
+    stated_size = len(rows) if stated_size is None else stated_size
+    info = struct.pack("<IiiHHIIiiII", 40, width, stored_height, 1, bits, compression, stated_size, 2835, 2835, 0, 0)
     header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(rows), 0, 0, 14 + 40)
     open(path, "wb").write(header + info + rows)
 
-Bmp(sys.argv[1] + "/small.bmp", 5, 3, 24)
-Bmp(sys.argv[1] + "/small32.bmp", 5, 3, 32)
+folder = sys.argv[1]
+Bmp(folder + "/small.bmp", 5, 3, 24)
+Bmp(folder + "/small32.bmp", 5, 3, 32)
+Bmp(folder + "/rle8.bmp", 5, 3, 8, compression=1)
+Bmp(folder + "/rle4.bmp", 5, 3, 4, compression=2)
+Bmp(folder + "/bitfields.bmp", 5, 3, 32, compression=3)
+Bmp(folder + "/compression9.bmp", 5, 3, 24, compression=9)
+Bmp(folder + "/topdown.bmp", 5, 3, 24, stored_height=-3)
+Bmp(folder + "/nowidth.bmp", 0, 3, 24)
+Bmp(folder + "/sizezero.bmp", 5, 3, 24, stated_size=0)
+Bmp(folder + "/shortblock.bmp", 5, 3, 24, stated_size=40)
 
 # 4097 x 4097, one grey: 48 MiB to read, but its power-of-two block takes 192 MiB.
 width = height = 4097
@@ -125,7 +138,12 @@ header = struct.pack("<2sIHHI", b"BM", 14 + 40 + stride * height, 0, 0, 14 + 40)
 open(sys.argv[1] + "/large.bmp", "wb").write(header + info + b"\x80" * (stride * height))
 PY
 head -c 1000 "$work/marble.bmp" >"$work/cut.bmp"
+head -c 30 "$work/marble.bmp" >"$work/head30.bmp"
 echo "not a picture" >"$work/notes.txt"
+: >"$work/empty.bmp"
+mkdir "$work/folder.bmp"
+# A real PNG under a BMP's name.
+convert "$work/small.bmp" "png:$work/photo.bmp"
 
 step "start an Xvfb of our own"
 start_xvfb 1280x1024 || fail "Xvfb did not start"
@@ -418,10 +436,23 @@ step "refused files"
 refuse "$viewer" <<'TABLE'
 |2|usage: bmp_viewer FILE.bmp
 marble.bmp cubetexture.bmp|2|usage: bmp_viewer FILE.bmp
-missing.bmp|1|cannot open "missing.bmp"
-notes.txt|1|"notes.txt" is not a BMP file that can be read
-cut.bmp|1|"cut.bmp" is not a BMP file that can be read
-small32.bmp|1|"small32.bmp" is not a 24-bit, uncompressed, bottom-up BMP with all its pixels (5 x 3, 32 bits per pixel
+missing.bmp|1|cannot open "missing.bmp": No such file or directory
+folder.bmp|1|"folder.bmp" is a directory, not a file
+/dev/null|1|"/dev/null" is not a regular file (a device, pipe or socket) and gave no BMP
+empty.bmp|1|"empty.bmp" is empty: a BMP file holds at least its two headers (54 bytes)
+notes.txt|1|"notes.txt" is not a BMP file: it does not begin with "BM"
+photo.bmp|1|"photo.bmp" is not a BMP file: it is a PNG image
+head30.bmp|1|"head30.bmp" is cut short inside its headers: 30 of their 54 bytes
+cut.bmp|1|"cut.bmp" is cut short: its pixels take 196608 bytes from byte 54, the file ends at byte 1000
+small32.bmp|1|"small32.bmp" has 32 bits per pixel: the viewer shows 24-bit files only
+rle8.bmp|1|"rle8.bmp" is compressed (BI_RLE8): the viewer shows uncompressed (BI_RGB) files only
+rle4.bmp|1|"rle4.bmp" is compressed (BI_RLE4): the viewer shows uncompressed (BI_RGB) files only
+bitfields.bmp|1|"bitfields.bmp" is compressed (BI_BITFIELDS): the viewer shows uncompressed (BI_RGB) files only
+compression9.bmp|1|"compression9.bmp" is compressed (compression 9, which BMP does not define): the viewer
+topdown.bmp|1|"topdown.bmp" is stored top-down (height -3): the viewer shows bottom-up files only
+nowidth.bmp|1|"nowidth.bmp" has no pixels (0 x 3)
+sizezero.bmp|1|"sizezero.bmp" gives 0 as the size of its pixels (biSizeImage), which BMP allows for an uncompressed file: the viewer needs the size stated
+shortblock.bmp|1|"shortblock.bmp" holds 40 bytes of pixels (biSizeImage): 5 x 3 at 24 bits need 47
 TABLE
 # Read, but too large to pad for GL on a machine short of memory: said, not a
 # crash. The window is open by then (the limit is GL's, asked of its context).
@@ -444,7 +475,7 @@ CMAKE
 cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_BUILD_TYPE=Release -DUMBRACAST_SOURCE="$root" >/dev/null
 cmake --build "$work/consumer/build" -j "$jobs" >/dev/null
 refuse "$work/consumer/build/consumer" <<'TABLE'
-notes.txt|1|"notes.txt" is not a BMP file that can be read
+notes.txt|1|"notes.txt" is not a BMP file: it does not begin with "BM"
 TABLE
 echo "   Umbracast::glwindow, Umbracast::image and Umbracast::entry link the same program"
 
@@ -475,7 +506,10 @@ if [ "$windows" = 1 ]; then
     drive wine bmp_viewer.exe
     # Started from a shell it tells on stderr; a message box would hang here.
     refuse timeout 60 wine bmp_viewer.exe <<'TABLE'
-notes.txt|1|"notes.txt" is not a BMP file that can be read
+notes.txt|1|"notes.txt" is not a BMP file: it does not begin with "BM"
+folder.bmp|1|"folder.bmp" is a directory, not a file
+cut.bmp|1|"cut.bmp" is cut short: its pixels take 196608 bytes from byte 54, the file ends at byte 1000
+rle8.bmp|1|"rle8.bmp" is compressed (BI_RLE8): the viewer shows uncompressed (BI_RGB) files only
 TABLE
 fi
 

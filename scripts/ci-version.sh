@@ -3,8 +3,10 @@
 # ...)) is the newest numbered entry of CHANGELOG.md, and above that entry
 # stands at most the one collecting entry, "Unreleased". A release that bumps
 # the version without its entry, or an entry without the bump, fails here.
+# usage: ci-version.sh [DIR]: the tree whose two files are checked (default:
+# this one; tests/ci/version_test.py hands it trees with known faults).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 fail() {
     echo "ci-version: FAIL: $*" >&2

@@ -2,8 +2,10 @@
 # CI: the web build in a real browser. Installs emscripten and chromium from
 # Debian's archive when run as root, builds the page (build-web/) and, natively,
 # snapshot (build-web-native/), which draws the native 60th frame under Xvfb and
-# writes its colour and stencil, with both textures and with each left out. Then tests/web/run_tests.js runs the
-# browser tests in headless Chromium with its software WebGL, driven over the
+# writes its colour and stencil, with both textures and with each left out.
+# tests/web/frames_test.js feeds the browser tests' comparisons that frame with
+# known differences. Then tests/web/run_tests.js runs the browser tests in
+# headless Chromium with its software WebGL, driven over the
 # DevTools protocol on a pipe: no port is opened, the driver answers the
 # browser's requests itself. Output: build-web/browser-tests/ (the screenshot,
 # and the browser's frames when a comparison failed).
@@ -12,8 +14,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/deps.sh
 
-# libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run.
-UMBRACAST_WEB_PACKAGES="emscripten chromium nodejs libstb-dev xvfb xauth libegl-mesa0"
+# libegl-mesa0: the EGL through which Chromium reaches Mesa for the second run;
+# python3: the frame comparison (tests/ci/compare_frames.py).
+UMBRACAST_WEB_PACKAGES="$UMBRACAST_WEB_BUILD_PACKAGES chromium nodejs libstb-dev xvfb xauth libegl-mesa0 python3"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WEB_PACKAGES
 started=$(date +%s)
@@ -52,8 +55,10 @@ dump no-marble.bmp cubetexture.bmp
 dump no-cubetexture.bmp marble.bmp
 stop_xvfbs
 
-echo "-- browser tests (headless Chromium, its own software WebGL)"
 status=0
+echo "-- the browser tests' frame comparisons, fed the native frame with known differences"
+node tests/web/frames_test.js "$out/native/frame.raw" || status=$?
+echo "-- browser tests (headless Chromium, its own software WebGL)"
 node tests/web/run_tests.js --site build-web/bin --native "$out/native" --out "$out" || status=$?
 # The frames once more on Mesa's llvmpipe, which draws the native frame: there
 # they are held to the full aim, textured frame included.

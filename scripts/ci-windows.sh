@@ -89,9 +89,10 @@ SMOKE_DISPLAY=$display timeout 300 scripts/windows-smoke.sh "$exe" build-mingw/w
 
 echo "-- the 60th frame under Wine against the native one"
 # The same frame, drawn by the same Mesa through our layer and through Wine's
-# Win32, read back before its swap: colour and stencil byte for byte. Alpha is
-# not compared: Wine's pixel format has 8 alpha bits, the layer's none, and
-# nothing in the demo reads them. Both frames stay in build-mingw/frame60/.
+# Win32, read back before its swap: colour and stencil byte for byte
+# (tests/ci/compare_frames.py holds the rules). Alpha is not compared: Wine's
+# pixel format has 8 alpha bits, the layer's none, and nothing in the demo
+# reads them. Both frames stay in build-mingw/frame60/.
 frames=$PWD/build-mingw/frame60
 DISPLAY=$display native_frame "$frames" || exit 1
 # In a fresh prefix of its own (deps.sh), set up as the suite's is.
@@ -100,24 +101,10 @@ DISPLAY=$display native_frame "$frames" || exit 1
     wine_prefix "$work/prefix-frame" || exit 1
     cd build-mingw/bin && timeout 120 wine snapshot.exe "Z:$frames/windows.png" "Z:$frames/windows.buffers" </dev/null
 ) || { echo "ci-windows: the snapshot under Wine failed" >&2; exit 1; }
-pixels=$((640 * 480))
-for side in native windows; do
-    size=$(stat -c %s "$frames/$side.buffers")
-    [ "$size" -eq $((4 * pixels)) ] || {
-        echo "ci-windows: $side.buffers holds $size bytes, not those of a 640 x 480 frame" >&2
-        exit 1
-    }
-done
-# Differing bytes in the colour part (RGB) and in the stencil part.
-colour=$(cmp -l <(head -c $((3 * pixels)) "$frames/native.buffers") \
-    <(head -c $((3 * pixels)) "$frames/windows.buffers") | wc -l || true)
-stencil=$(cmp -l <(tail -c "$pixels" "$frames/native.buffers") <(tail -c "$pixels" "$frames/windows.buffers") |
-    wc -l || true)
-echo "   colour: $colour of $((3 * pixels)) bytes differ; stencil: $stencil of $pixels bytes differ"
-if [ "$colour" -ne 0 ] || [ "$stencil" -ne 0 ]; then
+python3 tests/ci/compare_frames.py wine "$frames/native.buffers" "$frames/windows.buffers" || {
     echo "ci-windows: the 60th frame under Wine differs from the native one (see $frames)" >&2
     exit 1
-fi
+}
 
 echo "-- the test suite under Wine"
 started=$(date +%s)

@@ -1,11 +1,14 @@
 # Sourced by run.sh, test.sh and the scripts in scripts/. ensure_packages
 # installs from Debian's archive what the build needs and is not yet there (as
-# root), or names the one command to run; the functions below it start and stop
-# Xvfbs, close a program's window until it has ended, and make Wine prefixes.
+# root), or names the one command to run; the functions below it name a
+# script's steps, start and stop Xvfbs, close a program's window until it has
+# ended, and make Wine prefixes.
 # usage: ensure_packages PACKAGE...
 
 UMBRACAST_BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev"
-UMBRACAST_TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils valgrind libstb-dev libxtst-dev weston libdecor-0-plugin-1-cairo python3"
+# The web build: emscripten, and Python's Markdown library for its technique page.
+UMBRACAST_WEB_BUILD_PACKAGES="emscripten python3-markdown"
+UMBRACAST_TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils xfonts-base valgrind libstb-dev libxtst-dev weston libdecor-0-plugin-1-cairo python3"
 
 ensure_packages() {
     local missing=()
@@ -24,6 +27,13 @@ ensure_packages() {
     echo "Installing ${missing[*]} from Debian's archive ..." >&2
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq >&2 && apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# Names a step of a script with the seconds since deps.sh was sourced, so a
+# log shows where the time went. usage: stage WHAT...
+UMBRACAST_SCRIPT_STARTED=$(date +%s)
+stage() {
+    echo "-- $* (at $(($(date +%s) - UMBRACAST_SCRIPT_STARTED)) s)"
 }
 
 # Starts an Xvfb with the given screen size (e.g. 1280x1024) and sets

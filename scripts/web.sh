@@ -2,13 +2,15 @@
 # Builds the demo's page into build-web/ with Debian's emscripten and serves it
 # on 127.0.0.1 until interrupted (Ctrl+C), printing the address to open.
 # Installs what is missing from Debian's archive when run as root; otherwise it
-# names the one apt-get command. Environment: PORT (default 8080).
+# names the one apt-get command. Environment: PORT (default 8080),
+# CMAKE_BUILD_PARALLEL_LEVEL (build jobs, default one a processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
 # The web build makes the texture tool with the machine's own compiler.
-ensure_packages emscripten cmake make g++ python3
+# shellcheck disable=SC2086
+ensure_packages $UMBRACAST_WEB_BUILD_PACKAGES cmake make g++ python3
 
 port=${PORT:-8080}
 case $port in
@@ -16,15 +18,16 @@ case $port in
 esac
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j "$(nproc)"
+cmake --build build-web -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 echo
-echo "The demo is served at http://127.0.0.1:$port/ (Ctrl+C ends it)."
+echo "The demo is served at http://127.0.0.1:$port/ and how it draws its frame at"
+echo "http://127.0.0.1:$port/docs/technique.html (Ctrl+C ends it)."
 cd build-web/bin
-# Markdown shown as text and WebAssembly under its own type (streamed compile).
+# WebAssembly under its own type (streamed compile), text files as UTF-8.
 exec python3 -c '
 import http.server, sys
 handler = http.server.SimpleHTTPRequestHandler
-handler.extensions_map.update({".md": "text/plain; charset=utf-8", ".wasm": "application/wasm"})
+handler.extensions_map.update({".txt": "text/plain; charset=utf-8", ".wasm": "application/wasm"})
 http.server.test(HandlerClass=handler, port=int(sys.argv[1]), bind="127.0.0.1")
 ' "$port"

@@ -8,10 +8,9 @@
 // no longer add up to DrawFrame's own frame.
 #include "app.h"
 #include "glwindow.h"
+#include "passviews.h"
 #include "scene.h"
 #include "test_seam.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,8 +31,6 @@ namespace {
 // The README's frame: the cube has turned 48 degrees and its shadow reaches
 // past the floor's far edge, where the stencil cuts it off.
 const int kPassFrame = 60;
-// After MarkFloor, PaintFloor, DrawShadow and DrawLitCube.
-const int kPasses = 4;
 // Nine frames 50 apart (40 degrees) cover the 451-frame revolution. The cube
 // looks the same every quarter turn; 40 degrees steps land on nine different
 // phases of that quarter, so no two thumbnails repeat.
@@ -45,10 +42,6 @@ const int kSheetRows = 3;
 // turn, stays left of the cube and ends at the floor's far edge.
 const int kSheetCrop[4] = {0, 30, 540, 270};
 
-// Stencil values in false colour: clearly apart in hue and in lightness, also
-// for colour-blind eyes.
-const unsigned char kStencilColours[3][3] = {{0x40, 0x40, 0x40}, {0x56, 0xB4, 0xE9}, {0xE6, 0x9F, 0x00}};
-const unsigned char kPaper[3] = {0xFF, 0xFF, 0xFF}; // between and under the panels
 const unsigned char kInk[3] = {0x20, 0x20, 0x20};   // the legend's digits
 const unsigned char kLabel[3] = {0xFF, 0xFF, 0xFF}; // angles, on the black sky
 
@@ -56,58 +49,6 @@ const unsigned char kLabel[3] = {0xFF, 0xFF, 0xFF}; // angles, on the black sky
 // counted on each pixel: frame kPassFrame, and the frames whose counts
 // figures.txt gives (0.8, 20, 48, 80 and 120.8 degrees).
 const int kFigureFrames[] = {1, 25, kPassFrame, 100, 151};
-// Faces per pixel: none, one, two, three or more; the floor's edge drawn over them.
-const unsigned char kFaceColours[4][3] = {
-    {0x40, 0x40, 0x40}, {0xF0, 0xE4, 0x42}, {0xE6, 0x9F, 0x00}, {0xD5, 0x5E, 0x00}};
-const unsigned char kFloorEdge[3] = {0xFF, 0xFF, 0xFF};
-
-// RGB, top row first, as a PNG stores it.
-struct Image {
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<unsigned char> m_rgb;
-
-    Image() = default;
-    Image(int width, int height, const unsigned char fill[3])
-        : m_width(width), m_height(height), m_rgb(static_cast<size_t>(width) * height * 3)
-    {
-        for (size_t i = 0; i < m_rgb.size(); i += 3) {
-            m_rgb[i] = fill[0];
-            m_rgb[i + 1] = fill[1];
-            m_rgb[i + 2] = fill[2];
-        }
-    }
-    unsigned char* At(int x, int y) { return &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3]; }
-    const unsigned char* At(int x, int y) const { return &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3]; }
-};
-
-// What a pass leaves behind, read from GL_BACK.
-struct Buffers {
-    Image m_colour;
-    std::vector<unsigned char> m_stencil; // one byte a pixel, top row first
-};
-
-Buffers ReadBuffers(int width, int height)
-{
-    Buffers buffers;
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    std::vector<unsigned char> stencil(static_cast<size_t>(width) * height);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
-
-    // GL's rows start at the bottom.
-    buffers.m_colour = Image(width, height, kPaper);
-    buffers.m_stencil.resize(stencil.size());
-    for (int y = 0; y < height; ++y) {
-        const int from = height - 1 - y;
-        std::copy_n(&rgb[static_cast<size_t>(from) * width * 3], width * 3, buffers.m_colour.At(0, y));
-        std::copy_n(&stencil[static_cast<size_t>(from) * width], width,
-                    &buffers.m_stencil[static_cast<size_t>(y) * width]);
-    }
-    return buffers;
-}
 
 // The part of source from (left, top), width x height of it, shrunk: each
 // output pixel the mean of a factor x factor block, kept to 32 levels a channel:
@@ -130,20 +71,6 @@ Image Shrink(const Image& source, int left, int top, int width, int height, int 
         }
     }
     return result;
-}
-
-// Every factor-th stencil value in false colour, so the picture keeps exactly
-// three colours.
-Image StencilPicture(const std::vector<unsigned char>& stencil, int width, int height, int factor)
-{
-    Image picture(width / factor, height / factor, kPaper);
-    for (int y = 0; y < picture.m_height; ++y) {
-        for (int x = 0; x < picture.m_width; ++x) {
-            const unsigned value = stencil[static_cast<size_t>(y) * factor * width + static_cast<size_t>(x) * factor];
-            std::copy_n(kStencilColours[value < 3 ? value : 0], 3, picture.At(x, y));
-        }
-    }
-    return picture;
 }
 
 void Blit(const Image& source, Image* target, int left, int top)
@@ -370,12 +297,7 @@ bool DrawPassByPass(int width, int height, Buffers afterPass[kPasses])
         DrawFrame();
 
     const float angleBefore = g_angle;
-    void (*const passes[kPasses])() = {MarkFloor, PaintFloor, DrawShadow, DrawLitCube};
-    BeginFrame();
-    for (int pass = 0; pass < kPasses; ++pass) {
-        passes[pass]();
-        afterPass[pass] = ReadBuffers(width, height);
-    }
+    DrawPasses(width, height, afterPass);
     g_window->Swap();
 
     g_angle = angleBefore;
@@ -426,90 +348,6 @@ bool DrawRevolution(int width, int height, Image* sheet)
     return true;
 }
 
-// g_angle as it stands before the given frame of a run (frame 1 the first).
-void StepToFrame(int frame)
-{
-    g_angle = 0.0f;
-    for (int drawn = 1; drawn < frame; ++drawn)
-        g_angle = NextAngle(g_angle);
-}
-
-// What DrawFrame relies on after the tool's own passes: writes on, stencil test
-// off, as its lit-cube pass leaves them. Every other setting the frame's own
-// passes set for themselves.
-void RestoreFrameState()
-{
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_STENCIL_TEST);
-}
-
-// Where the shadow of a frame falls when nothing holds it to the floor or to one
-// darkening: the floor's pixels, and on each pixel how many fragments of the
-// flattened cube land there (one for every face that covers it).
-struct ShadowCover {
-    float m_angle = 0.0f;
-    std::vector<unsigned char> m_floor; // stencil after MarkFloor: 1 on the floor
-    std::vector<unsigned char> m_faces; // top row first
-};
-
-ShadowCover CoverOfFrame(int width, int height, int frame)
-{
-    ShadowCover cover;
-    StepToFrame(frame);
-    BeginFrame();
-    MarkFloor();
-    cover.m_floor = ReadBuffers(width, height).m_stencil;
-    // The shadow pass as it is, but counting: the stencil starts at 0, the test
-    // always passes and every fragment adds one (DrawShadow's GL_INCR, with the
-    // depth test off). Colour writes are still off from MarkFloor.
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glStencilFunc(GL_ALWAYS, 0, ~0u);
-    DrawShadow();
-    cover.m_faces = ReadBuffers(width, height).m_stencil;
-    cover.m_angle = g_angle;
-    RestoreFrameState();
-    return cover;
-}
-
-// Frame kPassFrame's shadow pass with the stencil test switched off, so that it
-// spills past the floor and darkens each pixel once for each face.
-Image ShadowWithoutStencil(int width, int height)
-{
-    StepToFrame(kPassFrame);
-    BeginFrame();
-    MarkFloor();
-    PaintFloor();
-    glDisable(GL_STENCIL_TEST);
-    DrawShadow();
-    Image colour = ReadBuffers(width, height).m_colour;
-    RestoreFrameState();
-    return colour;
-}
-
-// Every factor-th pixel's face count in false colour, and a line along the
-// floor's edge on its inner side.
-Image FacesPicture(const ShadowCover& cover, int width, int height, int factor)
-{
-    Image picture(width / factor, height / factor, kPaper);
-    auto floorAt = [&](int x, int y) {
-        return cover.m_floor[static_cast<size_t>(y) * factor * width + static_cast<size_t>(x) * factor] == 1;
-    };
-    for (int y = 0; y < picture.m_height; ++y) {
-        for (int x = 0; x < picture.m_width; ++x) {
-            const unsigned faces =
-                cover.m_faces[static_cast<size_t>(y) * factor * width + static_cast<size_t>(x) * factor];
-            std::copy_n(kFaceColours[std::min(faces, 3u)], 3, picture.At(x, y));
-            const bool edge =
-                floorAt(x, y) && ((x > 0 && !floorAt(x - 1, y)) || (x + 1 < picture.m_width && !floorAt(x + 1, y)) ||
-                                  (y > 0 && !floorAt(x, y - 1)) || (y + 1 < picture.m_height && !floorAt(x, y + 1)));
-            if (edge)
-                std::copy_n(kFloorEdge, 3, picture.At(x, y));
-        }
-    }
-    return picture;
-}
-
 // Left the real shadow pass, in the middle the same pass without the stencil
 // test, on the right the faces on each pixel with the floor's edge.
 Image StencilOffPicture(const Image& real, const Image& withoutStencil, const ShadowCover& cover)
@@ -538,7 +376,8 @@ bool WriteFigures(const std::string& path, int width, int height, const Buffers&
     std::string text = "# Shadow pixels of the demo's frames, counted by tools/technique: the shadow pass\n"
                        "# drawn without the stencil test, each pixel counting the flattened cube's faces on it.\n";
     for (const int frame : kFigureFrames) {
-        const ShadowCover cover = CoverOfFrame(width, height, frame);
+        StepToFrame(frame);
+        const ShadowCover cover = CoverOfNextFrame(width, height);
         long byFaces[4] = {0, 0, 0, 0};
         long onFloor = 0;
         long offFloor = 0;
@@ -616,6 +455,7 @@ int main(int argc, char** argv)
     Image sheet;
     if (!DrawPassByPass(width, height, afterPass) || !DrawRevolution(width, height, &sheet))
         return 1;
+    StepToFrame(kPassFrame);
     const Image withoutStencil = ShadowWithoutStencil(width, height);
     ShadowCover passCover;
     if (!WriteFigures(out + "/figures.txt", width, height, afterPass[2], &passCover) ||

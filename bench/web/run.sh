@@ -11,7 +11,7 @@ root=$PWD
 . scripts/deps.sh
 
 # shellcheck disable=SC2086
-ensure_packages $UMBRACAST_BUILD_PACKAGES emscripten chromium nodejs xvfb xauth libbenchmark-dev libstb-dev
+ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_WEB_BUILD_PACKAGES chromium nodejs xvfb xauth libbenchmark-dev libstb-dev
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j "$(nproc)" >/dev/null

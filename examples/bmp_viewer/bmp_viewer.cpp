@@ -14,12 +14,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,31 +100,141 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads the file before any window opens; null, with the reason said, when it
-// cannot be opened or the reader refuses it. The caller frees the pixels.
+// The names BMP gives its biCompression values.
+const char* CompressionName(DWORD compression)
+{
+    switch (compression) {
+    case 0:
+        return "BI_RGB";
+    case 1:
+        return "BI_RLE8";
+    case 2:
+        return "BI_RLE4";
+    case 3:
+        return "BI_BITFIELDS";
+    case 4:
+        return "BI_JPEG";
+    case 5:
+        return "BI_PNG";
+    case 6:
+        return "BI_ALPHABITFIELDS";
+    case 11:
+        return "BI_CMYK";
+    case 12:
+        return "BI_CMYKRLE8";
+    case 13:
+        return "BI_CMYKRLE4";
+    }
+    return nullptr;
+}
+
+// What other kind of file a picture that is no BMP is, by its first bytes.
+const char* OtherImageKind(const unsigned char* bytes, std::size_t count)
+{
+    struct Signature {
+        const char* bytes;
+        std::size_t length;
+        const char* kind;
+    };
+    static const Signature kSignatures[] = {
+        {"\x89PNG\r\n\x1a\n", 8, "a PNG image"},
+        {"\xff\xd8\xff", 3, "a JPEG image"},
+        {"GIF8", 4, "a GIF image"},
+    };
+    for (const Signature& signature : kSignatures) {
+        if (count >= signature.length && std::memcmp(bytes, signature.bytes, signature.length) == 0)
+            return signature.kind;
+    }
+    return nullptr;
+}
+
+std::uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+// Why the reader gave nothing for a file: the viewer looks at the file itself,
+// since the reader only says yes or no. Every answer is one sentence.
+std::string WhyUnreadable(const std::string& path)
+{
+    const std::string name = "\"" + path + "\"";
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return "cannot open " + name + ": " + std::strerror(errno);
+    if ((status.st_mode & S_IFMT) == S_IFDIR)
+        return name + " is a directory, not a file";
+    if ((status.st_mode & S_IFMT) != S_IFREG)
+        return name + " is not a regular file (a device, pipe or socket) and gave no BMP";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "cannot open " + name + ": " + std::strerror(errno);
+    const std::size_t kHeaders = 54; // the 14-byte file header and the 40-byte info header
+    unsigned char headers[kHeaders];
+    const std::size_t count = std::fread(headers, 1, kHeaders, file);
+    const int readError = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    if (readError)
+        return "cannot read " + name + ": " + std::strerror(readError);
+    if (count == 0)
+        return name + " is empty: a BMP file holds at least its two headers (54 bytes)";
+    if (std::memcmp(headers, "BM", count < 2 ? count : 2) != 0) {
+        const char* kind = OtherImageKind(headers, count);
+        return name + " is not a BMP file: " + (kind ? std::string("it is ") + kind : "it does not begin with \"BM\"");
+    }
+    if (count < kHeaders)
+        return name + " is cut short inside its headers: " + std::to_string(count) + " of their 54 bytes";
+    const std::uint64_t offset = LittleEndian32(headers + 10);
+    const std::uint64_t size = LittleEndian32(headers + 14 + 20);
+    const std::uint64_t length = std::uint64_t(status.st_size);
+    if (offset + size > length)
+        return name + " is cut short: its pixels take " + std::to_string(size) + " bytes from byte " +
+               std::to_string(offset) + ", the file ends at byte " + std::to_string(length);
+    return name + " could not be read (the memory ran out, or the file changed while it was read)";
+}
+
+// Why a block the reader gave is no picture GL can take, one cause a sentence:
+// the first of compression, depth, direction, size, block size that is wrong.
+std::string WhyNotShown(const std::string& path, const BITMAPINFOHEADER& header)
+{
+    const std::string name = "\"" + path + "\"";
+    if (header.biCompression != BI_RGB) {
+        const char* compression = CompressionName(header.biCompression);
+        return name + " is compressed (" +
+               (compression ? std::string(compression)
+                            : "compression " + std::to_string(header.biCompression) + ", which BMP does not define") +
+               "): the viewer shows uncompressed (BI_RGB) files only";
+    }
+    if (header.biBitCount != 24)
+        return name + " has " + std::to_string(header.biBitCount) +
+               " bits per pixel: the viewer shows 24-bit files only";
+    if (header.biHeight < 0)
+        return name + " is stored top-down (height " + std::to_string(header.biHeight) +
+               "): the viewer shows bottom-up files only";
+    const std::string size = std::to_string(header.biWidth) + " x " + std::to_string(header.biHeight);
+    if (header.biWidth <= 0 || header.biHeight == 0)
+        return name + " has no pixels (" + size + ")";
+    if (header.biSizeImage == 0)
+        return name + " gives 0 as the size of its pixels (biSizeImage), which BMP allows for an uncompressed "
+                      "file: the viewer needs the size stated";
+    const std::uint64_t stride = (3 * std::uint64_t(header.biWidth) + 3) / 4 * 4;
+    const std::uint64_t needed = (std::uint64_t(header.biHeight) - 1) * stride + 3 * std::uint64_t(header.biWidth);
+    return name + " holds " + std::to_string(header.biSizeImage) + " bytes of pixels (biSizeImage): " + size +
+           " at 24 bits need " + std::to_string(needed);
+}
+
+// Reads the file before any window opens; null, with the reason said, when the
+// reader refuses it or GL could not take what it holds. The caller frees the pixels.
 unsigned char* LoadImagePixels(const std::string& path, BITMAPINFOHEADER* header)
 {
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (!probe) {
-        Complain("cannot open \"" + path + "\": " + std::strerror(errno));
-        return nullptr;
-    }
-    std::fclose(probe);
-
     unsigned char* pixels = LoadBitmapFile(path.c_str(), header);
     if (!pixels) {
-        Complain("\"" + path +
-                 "\" is not a BMP file that can be read (no \"BM\" signature, or its headers or pixels "
-                 "are cut short)");
+        Complain(WhyUnreadable(path));
         return nullptr;
     }
     // The reader hands over any block; GL may only be given a whole 24-bit one.
     if (!TextureUploadFits(*header, header->biSizeImage)) {
-        char details[160];
-        std::snprintf(details, sizeof details, "%d x %d, %u bits per pixel, compression %u, %u bytes of pixels",
-                      int(header->biWidth), int(header->biHeight), unsigned(header->biBitCount),
-                      unsigned(header->biCompression), unsigned(header->biSizeImage));
-        Complain("\"" + path + "\" is not a 24-bit, uncompressed, bottom-up BMP with all its pixels (" + details + ")");
+        Complain(WhyNotShown(path, *header));
         std::free(pixels);
         return nullptr;
     }

@@ -3,14 +3,17 @@
 // Faithful: the mode list is every size the display offers at 32, 16 and 8 bits
 // per pixel (what Win32 lists on a 24-bit-deep X screen), a change is granted
 // only for an exact entry of it (SDL would quietly pick a larger size), fields
-// left out of dmFields keep their current values, and a granted mode stays in
+// left out of dmFields (or named as 0) keep their current values, any record
+// size that holds the display fields is taken, and a granted mode stays in
 // force until ChangeDisplaySettingsA(NULL, 0) ends it (destroying windows does
 // not); boxes block and answer IDYES/IDNO/IDOK; the cursor counter.
 // Simplified: a mode in force takes effect on the WS_POPUP windows shown while
 // it lasts, not on the desktop, and its depth only in what EnumDisplaySettingsA
-// reports; only CDS_FULLSCREEN and CDS_TEST changes are possible; stock icons
-// and the arrow cursor are tokens without images.
+// reports; only CDS_FULLSCREEN changes and CDS_TEST (alone or with it) are
+// possible; stock icons and the arrow cursor are tokens without images.
 #include "layer.h"
+
+#include <cstddef>
 
 using namespace layer;
 
@@ -48,16 +51,18 @@ void FillMode(DEVMODEA* mode, int width, int height, DWORD bits, int refresh)
 }
 
 // The listed mode that matches every field the request names; the fields it
-// leaves out are taken from the current mode, as Win32 does.
+// leaves out (or names as 0) are taken from the current mode, as Win32 does.
 bool FindListedMode(const DEVMODEA& request, NativeMode* found, DWORD* foundBits)
 {
     NativeMode current;
     DWORD currentBits = 0;
     if (!CurrentMode(&current, &currentBits))
         return false;
-    int width = (request.dmFields & DM_PELSWIDTH) ? int(request.dmPelsWidth) : current.width;
-    int height = (request.dmFields & DM_PELSHEIGHT) ? int(request.dmPelsHeight) : current.height;
-    DWORD bits = (request.dmFields & DM_BITSPERPEL) ? request.dmBitsPerPel : currentBits;
+    // A field named with the value 0 asks for nothing either, as on Win32.
+    int width = (request.dmFields & DM_PELSWIDTH) && request.dmPelsWidth ? int(request.dmPelsWidth) : current.width;
+    int height =
+        (request.dmFields & DM_PELSHEIGHT) && request.dmPelsHeight ? int(request.dmPelsHeight) : current.height;
+    DWORD bits = (request.dmFields & DM_BITSPERPEL) && request.dmBitsPerPel ? request.dmBitsPerPel : currentBits;
     bool listedBits = false;
     for (DWORD listed : kListedBits)
         listedBits = listedBits || listed == bits;
@@ -106,16 +111,19 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* lpDevMode, DWORD dwFlags)
         RestoreDisplayMode();
         return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_SUCCESSFUL);
     }
-    // Older callers hand in the 148 bytes before the panning fields.
-    if (lpDevMode->dmSize != 148 && lpDevMode->dmSize != sizeof(DEVMODEA))
+    // Callers of every age hand in their own record size: all that counts is
+    // that it holds the display fields, which end with dmDisplayFrequency.
+    if (lpDevMode->dmSize < offsetof(DEVMODEA, dmDisplayFrequency) + sizeof lpDevMode->dmDisplayFrequency)
         return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_BADMODE);
-    if ((dwFlags != CDS_FULLSCREEN && dwFlags != CDS_TEST) || !EnsureVideo())
+    // CDS_TEST only tests, whatever else is asked for with it.
+    const bool test = (dwFlags & CDS_TEST) != 0;
+    if ((dwFlags & ~DWORD(CDS_TEST | CDS_FULLSCREEN)) != 0 || dwFlags == 0 || !EnsureVideo())
         return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_FAILED);
     NativeMode mode;
     DWORD bits = 0;
     if (!FindListedMode(*lpDevMode, &mode, &bits))
         return request.Return<LONG>(RequestArg::kInt, DISP_CHANGE_BADMODE);
-    if (dwFlags == CDS_FULLSCREEN) {
+    if (!test) {
         g_layer.modeInForce = true;
         g_layer.mode = mode;
         g_layer.modeBits = bits;

@@ -134,7 +134,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppf
     // A window system may take the format only while it makes the window: a
     // plain window that ShowWindow made earlier is replaced by one with the format.
     if (!CreateNativeWindow(slot, ppfd)) {
-        std::fprintf(stderr, "umbracast: SetPixelFormat: %s\n", NativeError());
+        std::fprintf(stderr, "%s: SetPixelFormat: %s\n", NativeProgramName(), NativeError());
         return request.Return<BOOL>(RequestArg::kBool, FALSE);
     }
     g_layer.windows[slot].pixelFormat = format;
@@ -180,7 +180,7 @@ HGLRC WINAPI wglCreateContext(HDC hdc)
         return request.Return<HGLRC>(RequestArg::kContext, nullptr);
     void* gl = NativeCreateContext(windowSlot);
     if (!gl) {
-        std::fprintf(stderr, "umbracast: wglCreateContext: %s\n", NativeError());
+        std::fprintf(stderr, "%s: wglCreateContext: %s\n", NativeProgramName(), NativeError());
         RestoreCurrent();
         return request.Return<HGLRC>(RequestArg::kContext, nullptr);
     }
@@ -213,7 +213,7 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
         return request.Return<BOOL>(RequestArg::kBool, FALSE);
     }
     if (!NativeMakeCurrent(windowSlot, g_layer.contexts[contextSlot].gl)) {
-        std::fprintf(stderr, "umbracast: wglMakeCurrent: %s\n", NativeError());
+        std::fprintf(stderr, "%s: wglMakeCurrent: %s\n", NativeProgramName(), NativeError());
         ReleaseCurrent();
         return request.Return<BOOL>(RequestArg::kBool, FALSE);
     }

@@ -4,14 +4,15 @@
 // message (other posted messages before keyboard and mouse input, as Win32
 // does), and WM_QUIT only once nothing else is posted. GetMessageA and
 // WaitMessage wait in the back end (never spinning) until there is something.
-// Faithful: posted order, input after other posted messages, quit as a flag
-// plus code, GetMessageA's three results, WaitMessage waiting for a message
-// no peek has seen, TranslateMessage posting WM_CHAR/WM_SYSCHAR after their
-// key down, default handling of close, system commands, Alt+F4 and the
-// window text. Simplified: no paint or timer messages; TranslateMessage uses
-// the characters the window system gave with the key (no dead-key state of
-// its own); Alt or F10 alone does not enter menu mode (no menus); one
-// thread, one queue.
+// Faithful: posted order, input after other posted messages, the window (-1:
+// none) and range filters, quit as a flag plus code that no range keeps back,
+// GetMessageA's three results, WaitMessage waiting for a message no peek has
+// seen, TranslateMessage posting WM_CHAR/WM_SYSCHAR after their key down, a
+// minimised window's size told only at its restore, default handling of
+// close, system commands, Alt+F4 and the window text. Simplified: no paint or
+// timer messages; TranslateMessage uses the characters the window system gave
+// with the key (no dead-key state of its own); Alt or F10 alone does not
+// enter menu mode (no menus); one thread, one queue.
 #include "layer.h"
 
 #include <cstring>
@@ -22,8 +23,13 @@ namespace {
 
 bool Matches(const MSG& msg, HWND hWnd, UINT first, UINT last)
 {
-    if (hWnd && msg.hwnd != hWnd)
+    // A window filter of -1 asks for the thread's own messages, posted to no window.
+    if (hWnd == reinterpret_cast<HWND>(-1)) {
+        if (msg.hwnd)
+            return false;
+    } else if (hWnd && msg.hwnd != hWnd) {
         return false;
+    }
     if (first == 0 && last == 0)
         return true;
     return msg.message >= first && msg.message <= last;
@@ -106,22 +112,25 @@ void CopyWindowText(char* target, size_t size, const char* text)
     target[size - 1] = 0;
 }
 
+void StoreClientSize(WindowRecord& window, int width, int height)
+{
+    RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
+    window.clientWidth = width;
+    window.clientHeight = height;
+    window.outer.right = window.outer.left + insets.left + width + insets.right;
+    window.outer.bottom = window.outer.top + insets.top + height + insets.bottom;
+}
+
 // A WM_SIZE for a new client size; a size equal to the last one sent stays quiet.
-void SendSize(int slot, WPARAM kind, int width, int height, bool force)
+void SendSize(int slot, int width, int height)
 {
     WindowRecord& window = g_layer.windows[slot];
-    if (!force && width == window.lastSizeWidth && height == window.lastSizeHeight)
+    if (width == window.lastSizeWidth && height == window.lastSizeHeight)
         return;
     window.lastSizeWidth = width;
     window.lastSizeHeight = height;
-    if (kind != SIZE_MINIMIZED) {
-        RECT insets = FrameInsets(window.style, window.exStyle, window.hasMenu);
-        window.clientWidth = width;
-        window.clientHeight = height;
-        window.outer.right = window.outer.left + insets.left + width + insets.right;
-        window.outer.bottom = window.outer.top + insets.top + height + insets.bottom;
-    }
-    CallProcedure(WindowHandle(slot), WM_SIZE, kind, MAKELPARAM(width, height));
+    StoreClientSize(window, width, height);
+    CallProcedure(WindowHandle(slot), WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
 }
 
 } // namespace
@@ -130,7 +139,15 @@ namespace layer {
 
 void NoteResized(int slot, int width, int height)
 {
-    SendSize(slot, g_layer.windows[slot].minimized ? SIZE_MINIMIZED : SIZE_RESTORED, width, height, false);
+    // A minimised window's size is 0 x 0 to its procedure: a size the window
+    // system gives it meanwhile is the one it comes back with, told then.
+    WindowRecord& window = g_layer.windows[slot];
+    if (window.minimized) {
+        if (width > 0 && height > 0)
+            StoreClientSize(window, width, height);
+        return;
+    }
+    SendSize(slot, width, height);
 }
 
 void NoteMoved(int slot, int clientX, int clientY)
@@ -206,8 +223,9 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 {
     InsidePlatform inside;
     for (;;) {
-        // Checked on every round: a sent message may destroy the window meanwhile.
-        if (!lpMsg || (hWnd && WindowSlot(hWnd) < 0))
+        // Checked on every round: a sent message may destroy the window
+        // meanwhile. -1 asks for the thread's own messages.
+        if (!lpMsg || (hWnd && hWnd != reinterpret_cast<HWND>(-1) && WindowSlot(hWnd) < 0))
             return -1;
         if (PeekMessageA(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE))
             return lpMsg->message == WM_QUIT ? FALSE : TRUE;

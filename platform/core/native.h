@@ -23,6 +23,9 @@ struct NativeMode {
 bool NativeStartVideo();
 // The last failure of the window system in words ("" when it gave none).
 const char* NativeError();
+// The running program's own name, which starts every line the layer writes
+// for the user: the layer runs inside anyone's program.
+const char* NativeProgramName();
 // Delivers what the window system has to say through the Note... calls of layer.h.
 void NativePump();
 // Waits, without spinning, until the window system has something for the next

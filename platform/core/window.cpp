@@ -457,7 +457,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         if (!EnsureVideo())
             return request.Return<BOOL>(RequestArg::kBool, FALSE);
         if (!CreateNativeWindow(slot, nullptr)) {
-            std::fprintf(stderr, "umbracast: ShowWindow: %s\n", NativeError());
+            std::fprintf(stderr, "%s: ShowWindow: %s\n", NativeProgramName(), NativeError());
             return request.Return<BOOL>(RequestArg::kBool, FALSE);
         }
     }

@@ -53,14 +53,33 @@ bool NativeModeAt(int index, NativeMode* mode)
 
 int NativeMessageBox(int windowSlot, const char* text, const char* caption, UINT type)
 {
-    bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
-    SDL_MessageBoxButtonData yesNoButtons[] = {
+    // Each box's buttons, Return choosing the first and Escape the last, the
+    // answer of a box left unanswered.
+    static const SDL_MessageBoxButtonData yesNo[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
     };
-    SDL_MessageBoxButtonData okButton[] = {
+    static const SDL_MessageBoxButtonData okCancel[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+    };
+    static const SDL_MessageBoxButtonData ok[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"},
     };
+    const SDL_MessageBoxButtonData* buttons = ok;
+    int count = 1;
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+        buttons = yesNo;
+        count = 2;
+        break;
+    case MB_OKCANCEL:
+        buttons = okCancel;
+        count = 2;
+        break;
+    default:
+        break;
+    }
     Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     switch (type & MB_ICONMASK) {
     case MB_ICONSTOP:
@@ -73,19 +92,17 @@ int NativeMessageBox(int windowSlot, const char* text, const char* caption, UINT
         flags |= SDL_MESSAGEBOX_INFORMATION;
         break;
     }
-    SDL_MessageBoxData box = {flags,         windowSlot >= 0 ? g_sdlWindows[windowSlot] : nullptr,
-                              caption,       text,
-                              yesNo ? 2 : 1, yesNo ? yesNoButtons : okButton,
-                              nullptr};
+    SDL_MessageBoxData box = {
+        flags, windowSlot >= 0 ? g_sdlWindows[windowSlot] : nullptr, caption, text, count, buttons, nullptr};
     int button = -1;
     if (SDL_ShowMessageBox(&box, &button) != 0) {
         // Still tell the user what the box would have said.
-        std::fprintf(stderr, "umbracast: %s: %s (no message box: %s)\n", caption, text, SDL_GetError());
+        std::fprintf(stderr, "%s: %s: %s (no message box: %s)\n", NativeProgramName(), caption, text, SDL_GetError());
         return 0;
     }
-    // A box closed by the window manager counts as the negative answer.
+    // A box closed by the window manager counts as its negative answer.
     if (button < 0)
-        return yesNo ? IDNO : IDOK;
+        return buttons[count - 1].buttonid;
     return button;
 }
 

@@ -4,6 +4,7 @@
 #include "sdl2.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +85,9 @@ void SayNoDisplay(bool seatless)
                                   "DISPLAY, use a compositor with a seat, or run under xvfb-run"
                                 : "no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run";
     if (reason && *reason)
-        std::fprintf(stderr, "umbracast: %s (%s)\n", what, reason);
+        std::fprintf(stderr, "%s: %s (%s)\n", layer::NativeProgramName(), what, reason);
     else
-        std::fprintf(stderr, "umbracast: %s\n", what);
+        std::fprintf(stderr, "%s: %s\n", layer::NativeProgramName(), what);
 }
 
 } // namespace
@@ -133,6 +134,13 @@ bool NativeStartVideo()
 const char* NativeError()
 {
     return SDL_GetError();
+}
+
+// The file name the program was started by, without its folder (the C
+// library's own copy of argv[0]).
+const char* NativeProgramName()
+{
+    return program_invocation_short_name;
 }
 
 bool NativeCursorPos(POINT* point)

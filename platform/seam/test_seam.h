@@ -16,10 +16,10 @@
 void SeamFailCall(const char* functionName, int n = 1);
 
 // Answers MessageBoxA instead of showing a box; it receives text, caption and
-// type and returns IDYES, IDNO or IDOK. Without a responder the SDL2 layer
-// shows a real box and waits for it, the web layer shows its text in the page
-// and counts it as No/OK, and the seam over Win32 shows none and counts the
-// box as No/OK.
+// type and returns IDYES, IDNO, IDOK or IDCANCEL. Without a responder the SDL2
+// layer shows a real box and waits for it, the web layer shows its text in the
+// page and counts it as left unanswered (No, Cancel or OK), and the seam over
+// Win32 shows none and counts the box the same way.
 typedef std::function<int(const char* text, const char* caption, UINT type)> SeamMessageBoxResponder;
 void SeamSetMessageBoxResponder(SeamMessageBoxResponder responder);
 

@@ -340,7 +340,9 @@ int WINAPI SeamMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     // never shows one.
     if (g_responder)
         return request.Return<int>(RequestArg::kInt, g_responder(text ? text : "", caption ? caption : "Error", type));
-    return request.Return<int>(RequestArg::kInt, (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK);
+    // Counted as left unanswered: the answer of its last button.
+    const UINT buttons = type & MB_TYPEMASK;
+    return request.Return<int>(RequestArg::kInt, buttons == MB_YESNO ? IDNO : buttons == MB_OKCANCEL ? IDCANCEL : IDOK);
 }
 
 BOOL WINAPI SeamPostMessageA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -17,12 +17,17 @@ mergeInto(LibraryManager.library, {
     // context it does nothing and returns 0.
     // Calls one of the page's hooks, if it has it. A hook that throws must
     // not end the program from inside a GL call: its error goes to the console.
+    // The program's own name: the one the page gave it as Module.thisProgram
+    // (argv[0] in a page), without its folder.
+    ProgramName: function() {
+      return String(Module['thisProgram'] || './this.program').replace(/^.*\//, '');
+    },
     CallPage: function(name, argument) {
       if (!Module[name]) return;
       try {
         Module[name](argument);
       } catch (e) {
-        err('umbracast: the page\'s ' + name + ' failed: ' + (e && e.stack || e));
+        err(UmbracastWeb.ProgramName() + ': the page\'s ' + name + ' failed: ' + (e && e.stack || e));
       }
     },
     // Import names may be minified: the functions are known by their own names.
@@ -60,6 +65,11 @@ mergeInto(LibraryManager.library, {
     var pending = UmbracastWeb.closePending;
     UmbracastWeb.closePending = false;
     return pending ? 1 : 0;
+  },
+
+  umbracast_web_program_name__deps: ['$UmbracastWeb'],
+  umbracast_web_program_name: function(buffer, size) {
+    stringToUTF8(UmbracastWeb.ProgramName(), buffer, size);
   },
 
   umbracast_web_show_line__deps: ['$UmbracastWeb'],

@@ -36,8 +36,18 @@ bool NativeStartVideo()
 {
     if (umbracast_web_start())
         return true;
-    umbracast_web_show_line("umbracast: the page gave no canvas (Module.canvas) to draw on");
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: the page gave no canvas (Module.canvas) to draw on", NativeProgramName());
+    umbracast_web_show_line(line);
     return false;
+}
+
+const char* NativeProgramName()
+{
+    static char name[128];
+    if (!name[0])
+        umbracast_web_program_name(name, int(sizeof name));
+    return name;
 }
 
 DWORD NativeTicks()
@@ -89,7 +99,14 @@ int NativeMessageBox(int windowSlot, const char* text, const char* caption, UINT
     std::snprintf(line, sizeof line, "%s: %s", caption, text);
     umbracast_web_show_line(line);
     // Shown, not asked: the answer of a box closed unanswered.
-    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
 }
 
 void NativeShowCursor(bool show)

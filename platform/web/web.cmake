@@ -40,6 +40,22 @@ target_include_directories(platform_test_seam PUBLIC $<BUILD_INTERFACE:${CMAKE_C
 target_link_libraries(platform_test_seam PUBLIC platform)
 umbracast_warnings(platform_test_seam)
 
+# umbracast_markdown_python(var): a Python 3 with Debian's Markdown library
+# (python3-markdown), which turns the technique text into a page; the
+# system's interpreter first, since another python3 on PATH may lack it.
+function(umbracast_markdown_python var)
+  find_program(UMBRACAST_PYTHON3 python3 HINTS /usr/bin)
+  if(UMBRACAST_PYTHON3)
+    execute_process(COMMAND ${UMBRACAST_PYTHON3} -c "import markdown"
+      RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(NOT UMBRACAST_PYTHON3 OR missing)
+    message(FATAL_ERROR "The web build makes its technique page with Python's Markdown library: "
+      "apt-get install python3-markdown (found python3: ${UMBRACAST_PYTHON3})")
+  endif()
+  set(${var} ${UMBRACAST_PYTHON3} PARENT_SCOPE)
+endfunction()
+
 # umbracast_web_page(target): the demo's page beside the program, with the two
 # textures preloaded into its file system (fetched as one .data file).
 function(umbracast_web_page target)
@@ -48,20 +64,24 @@ function(umbracast_web_page target)
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${bin}/marble.bmp@/marble.bmp"
     "SHELL:--preload-file ${bin}/cubetexture.bmp@/cubetexture.bmp")
-  set(page ${PROJECT_SOURCE_DIR}/platform/web/page/index.html)
-  # The page links to how the frame is drawn: that text and its pictures go beside it.
+  set(page_dir ${PROJECT_SOURCE_DIR}/platform/web/page)
+  set(page ${page_dir}/index.html)
+  # The page links to how the frame is drawn: that text as a page of its own,
+  # made from docs/technique.md, with the pictures and files it links beside it.
   set(docs ${PROJECT_SOURCE_DIR}/docs)
-  file(GLOB pictures ${docs}/technique/*.png)
-  set(copies ${bin}/docs/technique.md)
-  foreach(picture ${pictures})
-    get_filename_component(name ${picture} NAME)
+  file(GLOB linked ${docs}/technique/*.png ${docs}/technique/*.txt)
+  set(copies ${bin}/docs/frame.png)
+  foreach(file ${linked})
+    get_filename_component(name ${file} NAME)
     list(APPEND copies ${bin}/docs/technique/${name})
   endforeach()
-  add_custom_command(OUTPUT ${bin}/index.html ${copies}
+  umbracast_markdown_python(python)
+  add_custom_command(OUTPUT ${bin}/index.html ${bin}/docs/technique.html ${copies}
     COMMAND ${CMAKE_COMMAND} -E copy ${page} ${bin}/index.html
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/docs/technique
-    COMMAND ${CMAKE_COMMAND} -E copy ${docs}/technique.md ${bin}/docs/technique.md
-    COMMAND ${CMAKE_COMMAND} -E copy ${pictures} ${bin}/docs/technique/
-    DEPENDS ${page} ${docs}/technique.md ${pictures} VERBATIM)
-  add_custom_target(web_page ALL DEPENDS ${bin}/index.html ${copies})
+    COMMAND ${python} ${page_dir}/markdown_page.py ${page} ${docs}/technique.md ${bin}/docs/technique.html ../index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${docs}/frame.png ${bin}/docs/frame.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${linked} ${bin}/docs/technique/
+    DEPENDS ${page} ${page_dir}/markdown_page.py ${docs}/technique.md ${docs}/frame.png ${linked} VERBATIM)
+  add_custom_target(web_page ALL DEPENDS ${bin}/index.html ${bin}/docs/technique.html ${copies})
 endfunction()

@@ -9,6 +9,8 @@ extern "C" {
 int umbracast_web_start(void);
 int umbracast_web_take_close(void);
 void umbracast_web_show_line(const char* text);
+// The program's name as the page gave it, NUL-terminated within size bytes.
+void umbracast_web_program_name(char* buffer, int size);
 void umbracast_web_set_title(const char* title);
 int umbracast_web_create_context(int width, int height, int alpha, int depth, int stencil);
 void umbracast_web_buffer_bits(int* alphaBits, int* depthBits, int* stencilBits);

@@ -1,8 +1,10 @@
 // The technique tool as its page's command runs it: it must end well (it checks
 // itself that its passes add up to DrawFrame's frame) and leave every picture,
 // each pass's stencil panel holding just the values that pass leaves behind,
-// and the counts of shadow pixels its page quotes, which must bear it out.
-// Relies on the tool's layout: colour panel left, stencil panel right of it.
+// the counts of shadow pixels its page quotes, which must bear it out, and the
+// shadow pass without the stencil test darkening the floor a second time.
+// Relies on the tool's layout: colour panel left, stencil panel right of it;
+// stencil-off.png's three panels side by side with the same gaps.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,6 +25,13 @@ const int kStencilLeft = kPanelWidth + 8;
 
 // The legend's colours for stencil 0, 1 and 2.
 const unsigned kStencilColours[3] = {0x404040, 0x56B4E9, 0xE69F00};
+
+// The frame the pass pictures show, and how far the pictures' 32 levels a
+// channel and 256 colours may move a pixel's brightness (three channels).
+const int kPassFrame = 60;
+const int kQuantised = 3 * 12;
+
+int Brightness(unsigned rgb) { return static_cast<int>((rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)); }
 
 struct Picture {
     int width = 0, height = 0;
@@ -96,8 +105,8 @@ TEST(TechniqueTool, DrawsEveryPictureWithTheStencilEachPassLeaves)
         EXPECT_EQ(pass.black, picture.ColourPanelBlack()) << picture.path;
         std::remove(picture.path.c_str());
     }
-    for (const char* name : {"revolution.png", "stencil-off.png"}) {
-        const Picture picture(dir + "/" + name);
+    {
+        const Picture picture(dir + "/revolution.png");
         EXPECT_NE(nullptr, picture.rgb) << picture.path << " is missing or no PNG";
         std::remove(picture.path.c_str());
     }
@@ -111,6 +120,7 @@ TEST(TechniqueTool, DrawsEveryPictureWithTheStencilEachPassLeaves)
     ASSERT_NE(nullptr, file) << figures;
     char line[512];
     int frames = 0;
+    long passOnFloor = 0;
     while (std::fgets(line, sizeof line, file)) {
         if (line[0] == '#')
             continue;
@@ -130,10 +140,35 @@ TEST(TechniqueTool, DrawsEveryPictureWithTheStencilEachPassLeaves)
         EXPECT_EQ(0, more);
         EXPECT_EQ(total, on + off);
         EXPECT_GT(off, on);
+        if (frame == kPassFrame)
+            passOnFloor = on;
     }
     std::fclose(file);
     EXPECT_EQ(5, frames) << "frames counted in " << figures;
     std::remove(figures.c_str());
+
+    // The shadow pass without the stencil test (middle panel) against the real
+    // one (left): nowhere lighter, and inside the shadow on the floor each
+    // pixel at half the real one's brightness, darkened once more. At half
+    // size the shadow's pixels on the floor are a quarter of those counted;
+    // most of them lie inside it, off the shadow's edges.
+    const Picture stencilOff(dir + "/stencil-off.png");
+    ASSERT_NE(nullptr, stencilOff.rgb) << stencilOff.path << " is missing or no PNG";
+    ASSERT_EQ(3 * kPanelWidth + 2 * 8, stencilOff.width) << stencilOff.path;
+    ASSERT_GT(stencilOff.height, kPanelHeight) << stencilOff.path;
+    const int middleLeft = kStencilLeft; // where a pass picture's second panel starts too
+    long lighter = 0, halved = 0;
+    for (int y = 0; y < kPanelHeight; ++y) {
+        for (int x = 0; x < kPanelWidth; ++x) {
+            const int real = Brightness(stencilOff.At(x, y));
+            const int without = Brightness(stencilOff.At(middleLeft + x, y));
+            lighter += without > real + kQuantised;
+            halved += real > 2 * kQuantised && std::abs(2 * without - real) <= 2 * kQuantised;
+        }
+    }
+    EXPECT_EQ(0, lighter) << stencilOff.path;
+    EXPECT_GE(halved, passOnFloor / 4 / 2) << stencilOff.path << ": of " << passOnFloor / 4 << " shadow pixels";
+    std::remove(stencilOff.path.c_str());
     rmdir(dir.c_str());
 }
 

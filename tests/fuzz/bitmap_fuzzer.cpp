@@ -1,10 +1,12 @@
 // libFuzzer target over the bitmap reader: each input is written to a file and
 // read through LoadBitmapFile and LoadBitmapRGBA; every byte of a result is
 // touched, and when TextureUploadFits agrees, exactly the bytes GL would read,
-// each of which must match the widened buffer.
+// each of which must match the widened buffer. Given through a pipe, which has
+// no length to ask for, the input must give what the file gives.
 // Sanitizers turn any read past a buffer into a crash; no GL is involved.
 #include "bitmap.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -60,6 +62,35 @@ void CheckUploadInStep(const unsigned char* rgb, const unsigned char* rgba, cons
     }
 }
 
+// The input through a pipe, as a shell's <(cat file) gives it: all of it is
+// in the pipe before the read (inputs stay within a pipe's room), the write
+// end closed. Same null, record and bytes as from the file, or abort.
+void CheckPipeGivesTheSame(const std::uint8_t* data, std::size_t size, const unsigned char* rgb,
+                           const BITMAPINFOHEADER& header)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        std::abort();
+    if (fcntl(ends[1], F_SETPIPE_SZ, 1 << 20) < static_cast<int>(size))
+        std::abort();
+    for (std::size_t at = 0; at < size;) {
+        const ssize_t wrote = write(ends[1], data + at, size - at);
+        if (wrote <= 0)
+            std::abort();
+        at += static_cast<std::size_t>(wrote);
+    }
+    close(ends[1]);
+    BITMAPINFOHEADER pipeHeader;
+    std::memcpy(&pipeHeader, &header, sizeof header); // so a record left untouched compares equal
+    unsigned char* piped = LoadBitmapFile(("/dev/fd/" + std::to_string(ends[0])).c_str(), &pipeHeader);
+    close(ends[0]);
+    if ((piped == nullptr) != (rgb == nullptr) || std::memcmp(&pipeHeader, &header, sizeof header) != 0)
+        std::abort();
+    if (piped && std::memcmp(piped, rgb, header.biSizeImage) != 0)
+        std::abort();
+    std::free(piped);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -68,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     BITMAPINFOHEADER header;
+    std::memset(&header, 0xA5, sizeof header);
     unsigned char* rgb = LoadBitmapFile(InputPath(), &header);
+    CheckPipeGivesTheSame(data, size, rgb, header);
     BITMAPINFOHEADER wideHeader;
     unsigned char* rgba = LoadBitmapRGBA(InputPath(), &wideHeader);
 

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -112,3 +114,82 @@ TEST(FullscreenOnMatchingScreen, WindowShrunkToTheScreenGetsViewportAndProjectio
     EXPECT_NEAR(double(width) / height, projection[5] / projection[0], 1e-5) << "aspect of the projection";
     SeamReset();
 }
+
+// Back to full screen on that screen: the size the system imposed on the new
+// windowed window (the shrink to the screen) is not the caller's, so the switch
+// asks for the size Create was asked for and gets the screen's mode again; a
+// size the caller gave Resize itself is asked for, and refused on this screen.
+struct BackToFullScreen {
+    const char* name;
+    bool startFullScreen;
+    int resizeWidth; // 0: the caller resizes nothing
+    int resizeHeight;
+    bool granted;
+};
+
+void PrintTo(const BackToFullScreen& step, std::ostream* out)
+{
+    *out << step.name;
+}
+
+class BackToFullScreenOnMatchingScreen : public ::testing::TestWithParam<BackToFullScreen> {};
+
+TEST_P(BackToFullScreenOnMatchingScreen, AsksForTheCallersSizeNotTheShrunkOne)
+{
+    if (!std::getenv("UMBRACAST_DISPLAY_640") || !*std::getenv("UMBRACAST_DISPLAY_640"))
+        GTEST_SKIP() << "UMBRACAST_DISPLAY_640 is not set; ./test.sh provides a 640 x 480 screen";
+    ASSERT_TRUE(OnTheSmallScreen());
+    const BackToFullScreen& step = GetParam();
+    SeamReset();
+    int boxes = 0;
+    SeamSetMessageBoxResponder([&boxes](const char*, const char*, UINT type) {
+        ++boxes;
+        return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    });
+
+    GLContextWindow window;
+    ASSERT_TRUE(window.Create("Tovik's Umbracast", 640, 480, 32, step.startFullScreen, false, GetModuleHandleA(NULL),
+                              TestWndProc))
+        << window.ErrorText();
+    if (step.startFullScreen) {
+        ASSERT_TRUE(window.SetFullscreen(false)) << window.ErrorText();
+    }
+    ASSERT_FALSE(window.m_fullscreen);
+    ASSERT_LT(window.m_height, 480) << "the windowed window was not shrunk to the screen";
+    ASSERT_EQ(0, boxes);
+    if (step.resizeWidth != 0)
+        window.Resize(step.resizeWidth, step.resizeHeight);
+
+    EXPECT_TRUE(window.SetFullscreen(true)) << window.ErrorText();
+    PlatformWindow shown = ReadPlatformWindow(window.m_hWnd);
+    if (step.granted) {
+        EXPECT_EQ(0, boxes) << "the screen's own mode was refused: the shrunk size was asked for";
+        EXPECT_TRUE(window.m_fullscreen);
+        EXPECT_TRUE(shown.fullscreen);
+        EXPECT_EQ(640, shown.width);
+        EXPECT_EQ(480, shown.height);
+        EXPECT_EQ(640, window.m_width);
+        EXPECT_EQ(480, window.m_height);
+        // Once more through windowed: the request stays the caller's.
+        EXPECT_TRUE(window.SetFullscreen(false)) << window.ErrorText();
+        EXPECT_TRUE(window.SetFullscreen(true)) << window.ErrorText();
+        EXPECT_EQ(0, boxes);
+        EXPECT_TRUE(window.m_fullscreen);
+    } else {
+        // Refused and answered Yes: the windowed window shows the size asked for.
+        EXPECT_EQ(1, boxes);
+        EXPECT_FALSE(window.m_fullscreen);
+        EXPECT_FALSE(shown.fullscreen);
+        EXPECT_EQ(step.resizeWidth, shown.width);
+        EXPECT_EQ(step.resizeHeight, shown.height);
+    }
+    SeamReset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, BackToFullScreenOnMatchingScreen,
+                         ::testing::Values(BackToFullScreen{"FullWindowedFull", true, 0, 0, true},
+                                           BackToFullScreen{"CreatedWindowedThenFull", false, 0, 0, true},
+                                           BackToFullScreen{"CallerResizedTheShrunkWindow", true, 600, 400, false}),
+                         [](const ::testing::TestParamInfo<BackToFullScreen>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -5,16 +5,26 @@
 #include "bitmap.h"
 #include "bmp_builder.h"
 #include "malloc_probe.h"
+#ifndef _WIN32
+#include "read_probe.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -192,6 +202,15 @@ std::vector<ReaderCase> HonestFiles()
     longer.offBits = 54 + 68;
     cases.push_back(Rows("LongerInfoHeaderSkipped", longer, ExpectedRgb24(5, 2)));
 
+    // A block that begins inside the headers takes their last bytes first.
+    BmpFile overlap = Bmp24(4, 2);
+    overlap.offBits = 50;
+    overlap.sizeImage = 28;
+    const Bytes overlapFile = Serialise(overlap);
+    cases.push_back(Loads("BlockBeginningInsideTheHeaders", overlap,
+                          Groupwise(Bytes(overlapFile.begin() + 50, overlapFile.end()))));
+    cases.back().uploads = true; // 28 bytes hold both rows of 12
+
     // The block declares fewer bytes than its rows need: no row layout, the
     // plain group-wise exchange from the block start.
     BmpFile shortBlock = Bmp24(1, 3);
@@ -283,6 +302,14 @@ std::vector<ReaderCase> BrokenFiles()
         cases.push_back(Refused(lie.name, Serialise(file), true));
     }
 
+    // One row of 96 MiB claimed in a tiny file: a stream must not make room
+    // for the row before its bytes come.
+    BmpFile longRow = Bmp24(4, 2);
+    longRow.width = 0x2000001; // rows with fill: converted by rows
+    longRow.height = 1;
+    longRow.sizeImage = RowStride24(longRow.width);
+    cases.push_back(Refused("RowOfNinetySixMebibytesInTinyFile", Serialise(longRow), true));
+
     BmpFile swapped = Bmp24(4, 2);
     swapped.signature = 0x424D; // bytes "MB"
     cases.push_back(Refused("SwappedSignatureMB", Serialise(swapped), false));
@@ -315,10 +342,30 @@ Bytes ExpectedRecord(const ReaderCase& c)
     return record;
 }
 
+void PutLittle(Bytes* bytes, std::uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes->push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The record's fields written out as the file stores them, little-endian: the
+// record holds numbers in the processor's own order, so this compares with
+// the file's bytes on any processor.
 Bytes RecordBytes(const BITMAPINFOHEADER& record)
 {
-    const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(&record);
-    return Bytes(p, p + sizeof record);
+    Bytes bytes;
+    PutLittle(&bytes, record.biSize, 4);
+    PutLittle(&bytes, static_cast<std::uint32_t>(record.biWidth), 4);
+    PutLittle(&bytes, static_cast<std::uint32_t>(record.biHeight), 4);
+    PutLittle(&bytes, record.biPlanes, 2);
+    PutLittle(&bytes, record.biBitCount, 2);
+    PutLittle(&bytes, record.biCompression, 4);
+    PutLittle(&bytes, record.biSizeImage, 4);
+    PutLittle(&bytes, static_cast<std::uint32_t>(record.biXPelsPerMeter), 4);
+    PutLittle(&bytes, static_cast<std::uint32_t>(record.biYPelsPerMeter), 4);
+    PutLittle(&bytes, record.biClrUsed, 4);
+    PutLittle(&bytes, record.biClrImportant, 4);
+    return bytes;
 }
 
 std::string Hex(const Bytes& bytes)
@@ -430,6 +477,124 @@ TEST_P(LoadedFiles, UploadDecisionAgreesWithBothBuffers)
     std::free(rgb);
     std::free(rgba);
 }
+
+#ifndef _WIN32
+// A stream's writer on a thread of its own: a FIFO's (opened there, since the
+// open waits for the reader) or an anonymous pipe's write end, fed in pieces
+// of 7 bytes so that the reader's reads come short. Once all is written it
+// closes the end at once, or, holding it open, only when Finish comes or 10 s
+// have passed. Only system calls on that thread: nothing there allocates.
+class StreamWriter {
+public:
+    // A path ("/dev/fd/N" for a pipe, as a shell's <(...) gives) and its writer.
+    StreamWriter(const std::string& fifoPath, const Bytes& bytes, bool holdOpen)
+        : m_bytes(bytes), m_holdOpen(holdOpen)
+    {
+        std::signal(SIGPIPE, SIG_IGN); // a reader that stops early is no crash of the writer
+        if (pipe(m_done) != 0)
+            m_done[0] = m_done[1] = -1;
+        if (fifoPath.empty()) {
+            int ends[2];
+            if (pipe(ends) == 0) {
+                m_readEnd = ends[0];
+                m_writeEnd = ends[1];
+                m_path = "/dev/fd/" + std::to_string(m_readEnd);
+            }
+        } else {
+            m_path = fifoPath;
+            m_fifo = mkfifo(fifoPath.c_str(), 0600) == 0;
+        }
+        m_thread = std::thread([this] { Write(); });
+    }
+
+    const std::string& Path() const { return m_path; }
+
+    // After the reader's call: true when the writer still held its end open,
+    // so the reader had not waited for the stream's end.
+    bool Finish()
+    {
+        if (m_readEnd >= 0)
+            close(m_readEnd); // a writer stuck on a full pipe gets EPIPE
+        if (m_done[1] >= 0 && write(m_done[1], "x", 1) != 1)
+            m_timedOut = true;
+        m_thread.join();
+        for (int end : m_done)
+            if (end >= 0)
+                close(end);
+        if (m_fifo)
+            std::remove(m_path.c_str());
+        return !m_timedOut;
+    }
+
+private:
+    void Write()
+    {
+        int end = m_writeEnd;
+        if (m_fifo)
+            end = open(m_path.c_str(), O_WRONLY);
+        if (end < 0)
+            return;
+        for (std::size_t at = 0; at < m_bytes.size();) {
+            const std::size_t piece = std::min<std::size_t>(7, m_bytes.size() - at);
+            const ssize_t wrote = write(end, m_bytes.data() + at, piece);
+            if (wrote <= 0)
+                break;
+            at += static_cast<std::size_t>(wrote);
+        }
+        if (m_holdOpen) {
+            pollfd done = {m_done[0], POLLIN, 0};
+            m_timedOut = poll(&done, 1, 10000) == 0;
+        }
+        close(end);
+    }
+
+    Bytes m_bytes;
+    bool m_holdOpen;
+    bool m_fifo = false;
+    bool m_timedOut = false;
+    int m_readEnd = -1, m_writeEnd = -1;
+    int m_done[2] = {-1, -1};
+    std::string m_path;
+    std::thread m_thread;
+};
+
+// Room for what a stream delivers is made as it comes: a stage of 256 KiB,
+// or twice what came, whatever the header claims.
+std::size_t MostForStream(std::size_t delivered)
+{
+    return 2 * delivered + (std::size_t(256) << 10);
+}
+
+// Given as a FIFO or as a pipe (a shell's <(cat file)), which no call can
+// tell the length of, every file gives what it gives from the disk: the same
+// null or bytes, the same record, and an allocation bound by what came.
+TEST_P(ReaderTable, FifoAndPipeGiveWhatTheFileGives)
+{
+    const ReaderCase& c = GetParam();
+    if (c.missing)
+        return;
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "pipe");
+        StreamWriter writer(fifo ? m_path + ".fifo" : "", c.file, false);
+        BITMAPINFOHEADER record;
+        std::memset(&record, kSentinel, sizeof record);
+        StartRecordingAllocations();
+        unsigned char* pixels = LoadBitmapFile(writer.Path().c_str(), &record);
+        const std::size_t largest = StopRecordingAllocations();
+        writer.Finish();
+
+        EXPECT_LE(largest, MostForStream(c.file.size()));
+        EXPECT_EQ(Hex(ExpectedRecord(c)), Hex(RecordBytes(record)));
+        ASSERT_EQ(c.loads, pixels != nullptr) << "expected " << (c.loads ? "a buffer" : "null");
+        if (pixels) {
+            const Bytes got(pixels, pixels + record.biSizeImage);
+            EXPECT_EQ(Hex(c.expected), Hex(got));
+            EXPECT_EQ(c.expected, got);
+        }
+        std::free(pixels);
+    }
+}
+#endif
 
 std::string CaseName(const testing::TestParamInfo<ReaderCase>& info)
 {
@@ -598,5 +763,112 @@ TEST(BitmapRgba, GigabyteBlockSizeDoesNotWrap)
     EXPECT_EQ(Hex(Bytes({3, 2, 1, 255})), Hex(Bytes(pixels + last, pixels + last + 4)));
     std::free(pixels);
 }
+
+// The record holds the file's little-endian numbers in the processor's own
+// order, each field from its own bytes, signed ones with their sign.
+TEST(BitmapRecord, FieldsHoldTheFilesNumbers)
+{
+    BmpFile file = Bmp24(4, 2);
+    file.infoSize = 0x0302017C;
+    file.width = -0x12345678;
+    file.height = 0x7A6B5C4D;
+    file.planes = 0xA1B2;
+    file.bitCount = 0x0118;
+    file.compression = 0xC3D4E5F6;
+    file.sizeImage = 0x89ABCDEF;
+    file.clrUsed = 0x00FF1020;
+    Bytes bytes = Serialise(file);
+    PutLE32(&bytes, 38, 0x8899AABBu); // biXPelsPerMeter
+    PutLE32(&bytes, 50, 0x0A0B0C0Du); // biClrImportant
+    const std::string path = TempFile("numbers");
+    ASSERT_TRUE(WriteBytes(path, bytes));
+
+    BITMAPINFOHEADER record;
+    std::memset(&record, kSentinel, sizeof record);
+    EXPECT_EQ(nullptr, LoadBitmapFile(path.c_str(), &record)) << "the block claimed lies far past the file";
+    std::remove(path.c_str());
+    EXPECT_EQ(0x0302017Cu, record.biSize);
+    EXPECT_EQ(-0x12345678, record.biWidth);
+    EXPECT_EQ(0x7A6B5C4D, record.biHeight);
+    EXPECT_EQ(0xA1B2u, record.biPlanes);
+    EXPECT_EQ(0x0118u, record.biBitCount);
+    EXPECT_EQ(0xC3D4E5F6u, record.biCompression);
+    EXPECT_EQ(0x89ABCDEFu, record.biSizeImage);
+    EXPECT_EQ(static_cast<LONG>(0x8899AABBu), record.biXPelsPerMeter);
+    EXPECT_EQ(2835, record.biYPelsPerMeter);
+    EXPECT_EQ(0x00FF1020u, record.biClrUsed);
+    EXPECT_EQ(0x0A0B0C0Du, record.biClrImportant);
+}
+
+#ifndef _WIN32
+// A read may give fewer bytes than asked (a signal, network storage, a file
+// shrinking while read). With every readv cut short, files whose block is the
+// rest of the file, has bytes after it, or lies past a colour table still load
+// whole, their pixels where they belong.
+TEST(BitmapShortReads, EachReadCutShortStillLoadsTheWholeFile)
+{
+    BmpFile plain = Bmp24(5, 3);
+    BmpFile trailing = Bmp24(5, 3);
+    trailing.block.insert(trailing.block.end(), {1, 2, 3, 4, 5, 6, 7});
+    BmpFile palette = Bmp24(5, 3);
+    palette.gap.assign(1024, 0x3C);
+    palette.offBits = 54 + 1024;
+    struct Shape {
+        const char* name;
+        BmpFile file;
+    };
+    const Shape shapes[] = {{"block is the rest", plain}, {"bytes after the block", trailing},
+                            {"colour table before the block", palette}};
+    const std::string path = TempFile("short");
+    const Bytes expected = ExpectedRgb24(5, 3);
+    for (const Shape& shape : shapes) {
+        const Bytes bytes = Serialise(shape.file);
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        for (std::size_t most : {std::size_t(1), std::size_t(20), std::size_t(53), std::size_t(54),
+                                 std::size_t(60), bytes.size() - 1}) {
+            BITMAPINFOHEADER record;
+            LimitReadv(most);
+            unsigned char* pixels = LoadBitmapFile(path.c_str(), &record);
+            const std::size_t calls = ReadvCalls();
+            LimitReadv(0);
+            EXPECT_GE(calls, 1u) << shape.name << ": the file was not read with readv, so no read came short";
+            EXPECT_NE(nullptr, pixels) << shape.name << ", reads of " << most;
+            if (!pixels)
+                continue;
+            EXPECT_EQ(Hex(expected), Hex(Bytes(pixels, pixels + record.biSizeImage)))
+                << shape.name << ", reads of " << most;
+            std::free(pixels);
+        }
+    }
+    std::remove(path.c_str());
+}
+
+// A stream is read no further than the block: with the writer's end held open,
+// the call returns without waiting for the stream to end. Blocks of several
+// stages come whole too, rows longer than a stage among them.
+TEST(BitmapStreams, ReadNoFurtherThanTheBlock)
+{
+    struct Shape {
+        std::int32_t width, height;
+    };
+    const std::string fifo = TempFile("held") + ".fifo";
+    for (const Shape& shape : {Shape{5, 3}, Shape{1001, 300}, Shape{100003, -2}}) {
+        for (bool isFifo : {true, false}) {
+            BmpFile file = Bmp24(shape.width, shape.height);
+            file.gap.assign(100, 0x3C);
+            file.offBits = 54 + 100;
+            StreamWriter writer(isFifo ? fifo : "", Serialise(file), true);
+            BITMAPINFOHEADER record;
+            unsigned char* pixels = LoadBitmapFile(writer.Path().c_str(), &record);
+            EXPECT_TRUE(writer.Finish()) << shape.width << " x " << shape.height
+                                         << ": the call waited for the stream's end";
+            ASSERT_NE(nullptr, pixels) << shape.width << " x " << shape.height << (isFifo ? ", FIFO" : ", pipe");
+            EXPECT_TRUE(ExpectedRgb24(shape.width, shape.height) == Bytes(pixels, pixels + record.biSizeImage))
+                << shape.width << " x " << shape.height << (isFifo ? ", FIFO" : ", pipe");
+            std::free(pixels);
+        }
+    }
+}
+#endif
 
 } // namespace

@@ -1,7 +1,8 @@
 // Display modes on a screen of one mode (Xvfb): only an exact entry of the mode
 // list (its size at 32, 16 or 8 bits) is granted, dmFields says which fields
-// count, the descriptor's size is checked, a granted mode lasts until it is
-// ended; and the cursor's display counter.
+// count (a field named as 0 asks for nothing), the descriptor must be large
+// enough to hold the display fields, a test only tests, a granted mode lasts
+// until it is ended; and the cursor's display counter.
 #include "platform_fixture.h"
 
 #ifndef _WIN32
@@ -9,6 +10,18 @@
 #endif
 
 #include <vector>
+
+#ifndef _WIN32
+#include <atomic>
+#include <thread>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "x11_window.h"
+#endif
 
 namespace {
 
@@ -63,6 +76,12 @@ TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
         {"a smaller mode the screen lacks", Mode(desktop.w / 2, desktop.h / 2), DISP_CHANGE_BADMODE},
         {"one pixel narrower", Mode(desktop.w - 1, desktop.h), DISP_CHANGE_BADMODE},
         {"a record of unknown size", Mode(desktop.w, desktop.h, 100), DISP_CHANGE_BADMODE},
+        {"a record of the display fields only", Mode(desktop.w, desktop.h, 124), DISP_CHANGE_SUCCESSFUL},
+        {"a record larger than ours", Mode(desktop.w, desktop.h, 220), DISP_CHANGE_SUCCESSFUL},
+        {"0 bits named in dmFields keeps the depth", Mode(desktop.w, desktop.h, 148, 0), DISP_CHANGE_SUCCESSFUL},
+        {"0 width named in dmFields keeps the width", Mode(0, desktop.h), DISP_CHANGE_SUCCESSFUL},
+        {"0 height named in dmFields keeps the height", Mode(desktop.w, 0), DISP_CHANGE_SUCCESSFUL},
+        {"0 width keeps the width, a wrong height still counts", Mode(0, desktop.h / 2), DISP_CHANGE_BADMODE},
         {"16 bits", Mode(desktop.w, desktop.h, 148, 16), DISP_CHANGE_SUCCESSFUL},
         {"8 bits", Mode(desktop.w, desktop.h, 148, 8), DISP_CHANGE_SUCCESSFUL},
         {"24 bits, the X depth, is not listed", Mode(desktop.w, desktop.h, 148, 24), DISP_CHANGE_BADMODE},
@@ -79,6 +98,11 @@ TEST_F(PlatformTest, OnlyAnExactDisplayModeIsGranted)
         EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(NULL, 0));
     }
     EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(NULL, 0));
+
+    // CDS_TEST with CDS_FULLSCREEN only tests: the depth in force stays.
+    DEVMODEA tested = Mode(desktop.w, desktop.h, 148, 16);
+    EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&tested, CDS_TEST | CDS_FULLSCREEN));
+    EXPECT_EQ(32u, CurrentMode().dmBitsPerPel) << "a tested mode was put in force";
 
     // A refused mode leaves later windows windowed.
     DEVMODEA refused = Mode(desktop.w / 2, desktop.h / 2);
@@ -147,3 +171,54 @@ TEST_F(PlatformTest, CursorShowsWhileItsCounterIsNotNegative)
 #endif
     }
 }
+
+#ifndef _WIN32
+// A real box, closed unanswered as a window manager closes it, or left with
+// Escape: each gives the answer of its negative button (IDCANCEL where the box
+// has Cancel), as Win32's boxes do. Another connection plays the user.
+TEST_F(PlatformTest, AMessageBoxLeftUnansweredGivesItsNegativeAnswer)
+{
+    ASSERT_NE(nullptr, MakeWindow()) << "no display";
+    SeamSetMessageBoxResponder(nullptr);
+    const struct {
+        const char* name;
+        UINT type;
+        bool escape;
+        int expected;
+    } cases[] = {
+        {"OK, closed", MB_OK, false, IDOK},
+        {"OK and Cancel, closed", MB_OKCANCEL | MB_ICONQUESTION, false, IDCANCEL},
+        {"OK and Cancel, Escape", MB_OKCANCEL, true, IDCANCEL},
+        {"Yes and No, closed", MB_YESNO | MB_ICONEXCLAMATION, false, IDNO},
+        {"Yes and No, Escape", MB_YESNO, true, IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> closed(false);
+        std::thread user([&] {
+            Display* display = XOpenDisplay(nullptr);
+            if (!display)
+                return;
+            IgnoreXErrors();
+            for (int attempt = 0; attempt < 500 && !closed; ++attempt) {
+                Window box = FindWindowByCaption(display, DefaultRootWindow(display), c.name);
+                if (box && c.escape) {
+                    XSetInputFocus(display, box, RevertToParent, CurrentTime);
+                    KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+                    XTestFakeKeyEvent(display, escape, True, CurrentTime);
+                    XTestFakeKeyEvent(display, escape, False, CurrentTime);
+                    XSync(display, False);
+                } else if (box) {
+                    SendDeleteWindow(display, box);
+                }
+                usleep(20000);
+            }
+            XCloseDisplay(display);
+        });
+        int answer = MessageBoxA(NULL, "Left unanswered by the test.", c.name, c.type);
+        closed = true;
+        user.join();
+        EXPECT_EQ(c.expected, answer);
+    }
+}
+#endif

@@ -795,6 +795,12 @@ TEST_F(InputTest, GetMessageWaitsForInputAndReturnsZeroForQuitAndMinusOneForANon
     ASSERT_EQ(TRUE, GetMessageA(&msg, hWnd, WM_KEYUP, WM_KEYUP));
     EXPECT_EQ(WPARAM('G'), msg.wParam);
 
+    // -1 takes the thread's own messages, posted to no window.
+    ASSERT_TRUE(PostMessageA(NULL, WM_USER + 1, 3, 4));
+    ASSERT_EQ(TRUE, GetMessageA(&msg, reinterpret_cast<HWND>(-1), 0, 0));
+    EXPECT_EQ(NULL, msg.hwnd);
+    EXPECT_EQ(UINT(WM_USER + 1), msg.message);
+
     PostQuitMessage(7);
     // Whatever the window system still has comes first; the quit ends it.
     BOOL result = TRUE;

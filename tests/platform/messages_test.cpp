@@ -112,6 +112,52 @@ TEST_F(PlatformTest, PostedMessagesComeOutInOrderAndTheQuitLast)
     EXPECT_EQ(UINT(WM_USER + 9), g_received[0].message);
 }
 
+// The filters of PeekMessageA: a window, -1 for the thread's own messages
+// (posted to no window), a range of message numbers, and WM_QUIT, which no
+// range keeps back. Nothing is removed, so each case looks at the same queue.
+TEST_F(PlatformTest, PeekMessageFiltersByWindowAndRange)
+{
+    HWND hWnd = MakeWindow();
+    ASSERT_NE(nullptr, hWnd);
+    Drain();
+    ASSERT_TRUE(PostMessageA(NULL, WM_USER + 1, 1, 0));
+    ASSERT_TRUE(PostMessageA(hWnd, WM_USER + 2, 2, 0));
+    ASSERT_TRUE(PostMessageA(hWnd, WM_USER + 3, 3, 0));
+    const HWND threadOnly = reinterpret_cast<HWND>(-1);
+    struct Case {
+        const char* name;
+        HWND hWnd;
+        UINT first;
+        UINT last;
+        UINT expected; // 0: none
+    };
+    const Case cases[] = {
+        {"no filter", NULL, 0, 0, WM_USER + 1},
+        {"the window", hWnd, 0, 0, WM_USER + 2},
+        {"the thread's own messages (-1)", threadOnly, 0, 0, WM_USER + 1},
+        {"a range", NULL, WM_USER + 3, WM_USER + 3, WM_USER + 3},
+        {"a range that holds nothing", NULL, WM_USER + 4, WM_USER + 9, 0},
+        {"the window and a range", hWnd, WM_USER + 1, WM_USER + 2, WM_USER + 2},
+        {"-1 and a range of the window's messages", threadOnly, WM_USER + 2, WM_USER + 3, 0},
+        {"first above last", NULL, WM_USER + 3, WM_USER + 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MSG msg = {};
+        BOOL found = PeekMessageA(&msg, c.hWnd, c.first, c.last, PM_NOREMOVE);
+        EXPECT_EQ(c.expected != 0, found != FALSE);
+        if (found) {
+            EXPECT_EQ(c.expected, msg.message) << "got " << MessageName(msg.message);
+        }
+    }
+    PostQuitMessage(5);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_USER + 4, WM_USER + 9, PM_REMOVE)) << "WM_QUIT was kept back by a range";
+    EXPECT_EQ(UINT(WM_QUIT), msg.message);
+    EXPECT_EQ(WPARAM(5), msg.wParam);
+    EXPECT_EQ(3u, Drain().size()) << "the posted messages";
+}
+
 // A close request from the window system is posted as WM_SYSCOMMAND(SC_CLOSE),
 // as Win32 posts it; the quit its handling posts comes with the next peek.
 TEST_F(PlatformTest, ACloseRequestIsPostedAndTheQuitItLeadsToComesNext)
@@ -234,6 +280,41 @@ TEST_F(PlatformTest, EventsOfOtherWindowsAndUnknownKindsAreIgnored)
     EXPECT_TRUE(Drain().empty());
     EXPECT_TRUE(g_received.empty()) << "got " << (g_received.empty() ? "" : MessageName(g_received[0].message));
     EXPECT_TRUE(IsWindow(hWnd));
+}
+
+// The window system may resize a window while it is minimised (another
+// client, a window manager's rule). A minimised window's size stays 0 x 0 for
+// its procedure; the new size is its restored one, and the restore tells it.
+TEST_F(PlatformTest, AResizeWhileMinimisedIsToldAtTheRestore)
+{
+    HWND hWnd = MakeWindow(320, 240);
+    ASSERT_NE(nullptr, hWnd);
+    ASSERT_FALSE(ShowWindow(hWnd, SW_SHOW));
+    Drain();
+    PushWindowEvent(hWnd, SDL_WINDOWEVENT_MINIMIZED);
+    Drain();
+    g_received.clear();
+    PushWindowEvent(hWnd, SDL_WINDOWEVENT_SIZE_CHANGED, 500, 350);
+    PushWindowEvent(hWnd, SDL_WINDOWEVENT_SIZE_CHANGED, 500, 350);
+    Drain();
+    EXPECT_TRUE(ReceivedNames({WM_SIZE}).empty()) << "a size told while minimised";
+
+    g_received.clear();
+    PushWindowEvent(hWnd, SDL_WINDOWEVENT_RESTORED);
+    Drain();
+    std::vector<Received> sizes;
+    for (const Received& r : g_received) {
+        if (r.message == WM_SIZE)
+            sizes.push_back(r);
+    }
+    ASSERT_EQ(1u, sizes.size()) << "WM_SIZE messages";
+    EXPECT_EQ(WPARAM(SIZE_RESTORED), sizes[0].wParam);
+    EXPECT_EQ(500, LOWORD(sizes[0].lParam));
+    EXPECT_EQ(350, HIWORD(sizes[0].lParam));
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(hWnd, &client));
+    EXPECT_EQ(500, client.right);
+    EXPECT_EQ(350, client.bottom);
 }
 
 TEST_F(PlatformTest, AResizeMadeOnTheDisplayArrivesAsASizeMessage)

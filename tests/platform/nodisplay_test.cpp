@@ -1,6 +1,7 @@
 // Start-up without a display: the layer must not run on SDL's off-screen
 // driver. Creating a window fails, and stderr gets one line telling the user
-// what to do. Its own process: the environment is changed before SDL starts.
+// what to do, under the program's own name. Its own process: the environment
+// is changed before SDL starts.
 #include "test_seam.h"
 #include "win32.h"
 
@@ -61,6 +62,14 @@ TEST(NoDisplay, WindowCreationFailsWithOneLineThatSaysWhatToDo)
     EXPECT_NE(std::string::npos, text.find("DISPLAY")) << "stderr: " << text;
     EXPECT_NE(std::string::npos, text.find("xvfb-run")) << "stderr: " << text;
     EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << "expected one line, stderr: " << text;
+    // The layer runs inside anyone's program: its lines carry that program's name.
+    EXPECT_EQ(0u, text.rfind("platform_nodisplay_test: ", 0)) << "stderr: " << text;
+
+    // A box that cannot be shown fails (0) and still tells its caption and text,
+    // under the same name.
+    text = CaptureStderr([] { EXPECT_EQ(0, MessageBoxA(NULL, "It failed.", "My viewer", MB_OK)); });
+    EXPECT_EQ(0u, text.rfind("platform_nodisplay_test: My viewer: It failed. (no message box: ", 0))
+        << "stderr: " << text;
 
     DEVMODEA mode = {};
     mode.dmSize = 148;

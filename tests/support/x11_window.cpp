@@ -2,6 +2,7 @@
 #include "x11_window.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <cstring>
 
@@ -46,11 +47,15 @@ Window FindWindowByCaption(Display* display, Window parent, const char* caption,
         return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strcmp(name, caption) == 0 && (pid <= 0 || WindowPid(display, children[i]) == pid))
+        // WM_NAME as its bytes, whatever its encoding: SDL names some windows
+        // (its message boxes) in UTF-8, which XFetchName does not read.
+        XTextProperty name = {};
+        if (XGetWMName(display, children[i], &name) && name.value) {
+            const std::size_t length = std::strlen(caption);
+            if (name.format == 8 && name.nitems == length && std::memcmp(name.value, caption, length) == 0 &&
+                (pid <= 0 || WindowPid(display, children[i]) == pid))
                 found = children[i];
-            XFree(name);
+            XFree(name.value);
         }
         if (!found)
             found = FindWindowByCaption(display, children[i], caption, pid);

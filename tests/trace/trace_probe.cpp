@@ -505,6 +505,55 @@ void DisplayModes()
     halfWidth.dmPelsHeight = current.dmPelsHeight;
     halfWidth.dmFields = DM_PELSHEIGHT;
     Line("mode test half width (not in dmFields) -> %ld", long(ChangeDisplaySettingsA(&halfWidth, CDS_TEST)));
+
+    // Requests at the screen's own size with odd fields: zeros named in
+    // dmFields, a rate the screen does not offer, other record sizes, other
+    // flags alongside the test. Each is only tested, never made.
+    const DWORD all = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    const struct {
+        const char* name;
+        WORD size;
+        DWORD fields;
+        DWORD bits;
+        DWORD width;
+        DWORD height;
+        DWORD frequency;
+        DWORD flags;
+    } odd[] = {
+        {"nothing in dmFields", 148, 0, 0, 0, 0, 0, CDS_TEST},
+        {"0 bits in dmFields", 148, all, 0, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_TEST},
+        {"0 width in dmFields", 148, all, 32, 0, current.dmPelsHeight, 0, CDS_TEST},
+        {"0 height in dmFields", 148, all, 32, current.dmPelsWidth, 0, 0, CDS_TEST},
+        {"rate 1", 148, all | DM_DISPLAYFREQUENCY, 32, current.dmPelsWidth, current.dmPelsHeight, 1, CDS_TEST},
+        {"rate 7", 148, all | DM_DISPLAYFREQUENCY, 32, current.dmPelsWidth, current.dmPelsHeight, 7, CDS_TEST},
+        {"dmSize 0", 0, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_TEST},
+        {"dmSize 124", 124, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_TEST},
+        {"dmSize 156", 156, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_TEST},
+        {"dmSize 220", 220, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_TEST},
+        {"flags test and full screen", 148, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0,
+         CDS_TEST | CDS_FULLSCREEN},
+        {"full screen dmSize 0", 0, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_FULLSCREEN},
+        {"full screen dmSize 100", 100, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_FULLSCREEN},
+        {"full screen dmSize 124", 124, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_FULLSCREEN},
+        {"full screen dmSize 220", 220, all, 32, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_FULLSCREEN},
+        {"full screen 0 bits", 148, all, 0, current.dmPelsWidth, current.dmPelsHeight, 0, CDS_FULLSCREEN},
+    };
+    for (const auto& request : odd) {
+        // Room for a record larger than ours, as the size claims.
+        unsigned char record[512];
+        std::memset(record, 0, sizeof record);
+        DEVMODEA* mode = reinterpret_cast<DEVMODEA*>(record);
+        mode->dmSize = request.size;
+        mode->dmFields = request.fields;
+        mode->dmBitsPerPel = request.bits;
+        mode->dmPelsWidth = request.width;
+        mode->dmPelsHeight = request.height;
+        mode->dmDisplayFrequency = request.frequency;
+        Line("mode test %s -> %ld", request.name, long(ChangeDisplaySettingsA(mode, request.flags)));
+        // The screen's own size: a granted change is ended at once.
+        if (!(request.flags & CDS_TEST))
+            ChangeDisplaySettingsA(NULL, 0);
+    }
 }
 
 // A mode at the screen's size and another depth: in force until it is ended.

@@ -31,6 +31,7 @@ const kTypes = {
     '.data': 'application/octet-stream',
     '.md': 'text/plain; charset=utf-8',
     '.png': 'image/png',
+    '.txt': 'text/plain; charset=utf-8',
 };
 
 // The origin pages are served under; its requests never reach a network.

@@ -1,15 +1,16 @@
 // The browser tests of the web build, in headless Chromium: the demo's 60th
 // frame against the native one and against its own unshadowed twin, the frame
 // with a texture missing, a browser without WebGL, the loop ending on a close
-// request, and every test program built beside the demo. One line per case,
-// then "N passed, M failed"; the exit status is 1 when anything failed.
+// request, every test program built beside the demo, and the technique page
+// (technique_page.js). One line per case, then "N passed, M failed"; the exit
+// status is 1 when anything failed.
 //
 // usage: node run_tests.js --site DIR --native DIR --out DIR [--only GROUP,...] [--renderer NAME]
 //   --site    the web build's output (index.html, umbracast.js, ...)
 //   --native  the native 60th frames, as snapshot's raw buffers: frame.raw, and
 //             no-<texture>.raw for each texture left out (drawn without it)
 //   --out     where the screenshot and, on failure, the browser's frames go
-//   --only    some of the groups: frame, missing, nowebgl, programs (default all)
+//   --only    some of the groups: frame, missing, nowebgl, programs, technique (default all)
 //   --renderer the browser's WebGL: swiftshader (its own, the default) or
 //             llvmpipe (Mesa's, as the native frame is drawn)
 'use strict';
@@ -18,21 +19,11 @@ const fs = require('fs');
 const path = require('path');
 const { Browser } = require('./chromium');
 const frames = require('./frames');
+const { TestTechniquePage } = require('./technique_page');
 
 const kCapture = 60;
-// Colour against the native frame: the share of pixels within 2 and within 6
-// levels. The aim is 99 % and 99.9 %. On Mesa's llvmpipe, the renderer of the
-// native frame, the browser's frames reach it (100.000 % here). SwiftShader
-// rounds every vertex to a 1/16-pixel grid and interpolates the texture
-// coordinates from the rounded positions, which GL allows; where a texture is
-// minified (several texels a pixel on the far floor) or wraps (the cube's face
-// edges) that lands on other texels, and the textured frame stands at 98.95 %
-// and 99.84 % there, the untextured one at 99.99 %. On SwiftShader the textured
-// frame is held to floors just under that, so any real fault (a shadow 10 %
-// darker already falls to 93 %) still fails.
-const kAim = { within2: 0.99, within6: 0.999 };
-const kSwiftShaderTexturedFrame = { within2: 0.985, within6: 0.9975 };
-let g_texturedFrame = kSwiftShaderTexturedFrame;
+// The comparisons' rules, the floors of each renderer included, are those of
+// tests/ci/compare_frames.py (frames.js runs it).
 const kTextures = ['marble.bmp', 'cubetexture.bmp'];
 // Generous bounds for slow machines; each wait ends as soon as its event comes.
 const kFrameSeconds = 180;
@@ -57,6 +48,7 @@ function Options(argv)
         if (!options[name])
             throw new Error(`--${name} is missing`);
     }
+    options.renderer = options.renderer || 'swiftshader';
     return options;
 }
 
@@ -128,25 +120,17 @@ async function CaptureFrame(page, query)
     return frames.FromReport(report);
 }
 
-function Figures(result)
-{
-    const aim = Number(result.within2) >= 100 * kAim.within2 && Number(result.within6) >= 100 * kAim.within6;
-    return `within 2: ${result.within2} %, within 6: ${result.within6} % (aim 99 % and 99.9 %: ` +
-           `${aim ? 'met' : 'not met'}), worst ${result.worst}, ` +
-           `stencil apart on ${result.stencilEdgeDifferences} edge pixels`;
-}
-
 async function TestDemoFrame(browser, options)
 {
-    const native = frames.ReadNativeFrame(path.join(options.native, 'frame.raw'));
+    const native = path.join(options.native, 'frame.raw');
     let shadowed = null;
     let fetched = [];
     await WithPage(browser, options, 'the 60th frame', { capture: kCapture }, async (page) => {
         shadowed = await CaptureFrame(page, '');
-        const result = frames.CompareWithNative(shadowed, native, g_texturedFrame);
+        const result = frames.CompareWithNative(shadowed, native, { renderer: options.renderer });
         if (result.faults.length)
             SaveFrame(options, 'web-frame', shadowed);
-        Report(`the 60th frame against the native one`, result.faults.concat(NoExceptions(page)), Figures(result));
+        Report(`the 60th frame against the native one`, result.faults.concat(NoExceptions(page)), result.figures);
 
         await page.Screenshot(path.join(options.out, 'chromium.png'));
 
@@ -176,7 +160,7 @@ async function TestDemoFrame(browser, options)
                        const reference = await CaptureFrame(page, '');
                        const result = frames.CompareWithUnshadowed(shadowed, reference);
                        Report('every shadowed pixel half the lit floor under it, nothing else changed',
-                              result.faults.concat(NoExceptions(page)), `${result.shadowed} shadowed pixels`);
+                              result.faults.concat(NoExceptions(page)), result.figures);
                    });
 }
 
@@ -185,12 +169,12 @@ async function TestMissingTextures(browser, options)
     for (const texture of kTextures) {
         const name = `the 60th frame without ${texture}, against the native one`;
         await WithPage(browser, options, name, { capture: kCapture }, async (page) => {
-            const native = frames.ReadNativeFrame(path.join(options.native, `no-${texture}.raw`));
+            const native = path.join(options.native, `no-${texture}.raw`);
             const frame = await CaptureFrame(page, `?missing=${texture}`);
-            const result = frames.CompareWithNative(frame, native, kAim);
+            const result = frames.CompareWithNative(frame, native, { renderer: options.renderer, missingTexture: true });
             if (result.faults.length)
                 SaveFrame(options, `web-no-${texture}`, frame);
-            Report(name, result.faults.concat(NoExceptions(page)), Figures(result));
+            Report(name, result.faults.concat(NoExceptions(page)), result.figures);
         });
     }
 }
@@ -246,9 +230,14 @@ async function TestPrograms(browser, options)
             const [line, { code }] = await ended;
             const failed = Number(/, (\d+) failed/.exec(line)[1]);
             const failures = page.console.filter((c) => /^FAIL\b/.test(c.text)).map((c) => c.text);
+            // The layer's lines carry the running program's name, never the demo's.
+            const demoNamed = page.console.filter((c) => /^umbracast: /.test(c.text)).map((c) => c.text);
+            const ownNamed = page.console.some((c) => c.text.startsWith(`${program}: SetPixelFormat: `));
             Report(name, [
                 ...(failed === 0 ? [] : failures.length ? failures : [line]),
                 ...(code === 0 ? [] : [`exit code ${code}`]),
+                ...demoNamed.map((text) => `a line under the demo's name: ${text}`),
+                ...(program !== 'nowebgl_test' || ownNamed ? [] : ['no "nowebgl_test: SetPixelFormat: " line']),
                 ...NoExceptions(page),
             ], line);
         });
@@ -276,7 +265,7 @@ async function Main()
 {
     const options = Options(process.argv.slice(2));
     fs.mkdirSync(options.out, { recursive: true });
-    const renderer = options.renderer || 'swiftshader';
+    const renderer = options.renderer;
     const browser = await Browser.Launch({ extraFlags: ['--window-size=800,800'], renderer });
     try {
         // Chromium falls back to SwiftShader without a word when it cannot use
@@ -284,9 +273,8 @@ async function Main()
         const name = await RendererName(browser, options);
         const wanted = renderer === 'llvmpipe' ? /llvmpipe/i : /swiftshader/i;
         Report(`the browser's WebGL is ${renderer}`, wanted.test(name) ? [] : [`it is ${name}`], name);
-        if (renderer === 'llvmpipe')
-            g_texturedFrame = kAim;
-        const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms };
+        const groups = { frame: TestDemoFrame, missing: TestMissingTextures, nowebgl: TestNoWebgl, programs: TestPrograms,
+                         technique: (b, o) => TestTechniquePage(b, o, Report) };
         const chosen = options.only || Object.keys(groups);
         for (const group of chosen) {
             if (!groups[group])

@@ -155,10 +155,13 @@ void MessageBoxesAreLines()
     web_test_record_lines();
     int yesNo = MessageBoxA(NULL, "Go on?", "Question", MB_YESNO | MB_ICONEXCLAMATION);
     int ok = MessageBoxA(NULL, "Done.", "Note", MB_OK);
+    int okCancel = MessageBoxA(NULL, "Save?", "Ask", MB_OKCANCEL);
     Check("a Yes/No box returns IDNO, as one closed unanswered", yesNo == IDNO, "%d", yesNo);
     Check("an OK box returns IDOK", ok == IDOK, "%d", ok);
+    Check("an OK/Cancel box returns IDCANCEL, as one closed unanswered", okCancel == IDCANCEL, "%d", okCancel);
     Check("each box shows its caption and text as a line",
-          web_test_line_count() == 2 && web_test_line_is(0, "Question: Go on?") && web_test_line_is(1, "Note: Done."),
+          web_test_line_count() == 3 && web_test_line_is(0, "Question: Go on?") && web_test_line_is(1, "Note: Done.") &&
+              web_test_line_is(2, "Ask: Save?"),
           "%d lines", web_test_line_count());
 }
 
