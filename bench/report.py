@@ -71,12 +71,13 @@ def rows_frame(med):
     swap_extra = value(med, "BM_SwapPairedRatio", "ours_minus_baseline_ns")
     return [
         ("Frame: loop pass (PeekMessageA + DrawFrame + Swap), FPS", f"{a:.0f}",
-         f"{b:.0f} (SDL2 baseline)", f"a/b = {paired:.3f} paired ({a / b:.3f} from the FPS medians)", "≥ 0.97",
-         verdict(paired >= 0.97)),
+         f"{b:.0f} (SDL2 baseline)",
+         f"frame time a/b = {1 / paired:.3f} paired ({b / a:.3f} from the FPS medians)", "≤ 1.03",
+         verdict(1 / paired <= 1.03)),
         ("Frame: against an empty frame (clear + swap), FPS", f"{a:.0f}",
          f"{c:.0f} (empty)", f"a/c = {a / c:.3f}", "—", "—"),
         ("PeekMessageA, empty queue, back to back, ns/call", f"{peek:.0f}",
-         f"{poll:.0f} (SDL_PollEvent)", f"{peek / poll:.2f}", "< 1000 ns", verdict(peek < 1000)),
+         f"{poll:.0f} (SDL_PollEvent)", f"{peek / poll:.2f}", "< 100 ns", verdict(peek < 100)),
         ("PeekMessageA, empty queue, once per frame (≥ 1 ms apart), ns/call", f"{peek_frame:.0f}",
          f"{poll_frame:.0f} (SDL_PollEvent)", f"{peek_frame / poll_frame:.2f}", "—", "—"),
         ("SwapBuffers, ns/call (same window and context)", f"{swap:.0f}",
@@ -88,8 +89,8 @@ def rows_frame(med):
 def rows_frame_single(med):
     paired = value(med, "BM_FramePairedRatio", "ratio")
     return [
-        ("Frame a/b with LP_NUM_THREADS=0 (llvmpipe on the calling thread)", "—", "—", f"a/b = {paired:.3f} paired",
-         "≥ 0.97", verdict(paired >= 0.97)),
+        ("Frame a/b with LP_NUM_THREADS=0 (llvmpipe on the calling thread)", "—", "—",
+         f"frame time a/b = {1 / paired:.3f} paired", "≤ 1.03", verdict(1 / paired <= 1.03)),
     ]
 
 
@@ -222,6 +223,20 @@ def rows_explorer(med):
     ]
 
 
+def rows_input(med):
+    rows = []
+    for label, ours, bare, sdl_call in (
+            ("polling: PeekMessageA / SDL_PollEvent", "BM_KeyToWmKeyDownPeek", "BM_KeyToSdlKeyDownPoll",
+             "SDL_PollEvent"),
+            ("waiting: GetMessageA / SDL_WaitEvent", "BM_KeyToWmKeyDownGetMessage", "BM_KeyToSdlKeyDownWait",
+             "SDL_WaitEvent")):
+        a = time_ns(med, ours) / 1e3
+        b = time_ns(med, bare) / 1e3
+        rows.append((f"Key injected (XTest) to WM_KEYDOWN in the window procedure, {label}, µs", f"{a:.0f}",
+                     f"{b:.0f} (SDL_KEYDOWN from {sdl_call})", f"a − b = {a - b:+.0f} µs", "—", "—"))
+    return rows
+
+
 def machine(context):
     cpu = "?"
     try:
@@ -267,7 +282,7 @@ def main():
     rows, problems, scenes = [], [], ""
     sections = (("frame", rows_frame), ("frame_single_thread", rows_frame_single), ("alloc", rows_alloc),
                 ("bmp", rows_bmp), ("bmp_hugepages", rows_bmp_hugepages), ("startup", rows_startup),
-                ("explorer", rows_explorer))
+                ("explorer", rows_explorer), ("input", rows_input))
     exchange = ""
     for name, make in sections:
         path = os.path.join(args.results, name + ".json")

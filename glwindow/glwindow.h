@@ -19,6 +19,19 @@
 // m_width/m_height follow the window only as far as your procedure hands each
 // WM_SIZE to Resize.
 //
+// Your procedure also gets the keyboard and the mouse as Win32 sends them
+// (WM_KEYDOWN, TranslateMessage's WM_CHAR, WM_LBUTTONDOWN, WM_MOUSEWHEEL, ...),
+// and the program can call the clock (GetTickCount, QueryPerformanceCounter),
+// Sleep, GetMessageA and SetWindowTextA, on every platform the object builds
+// for: on Windows through the real <windows.h>; on Linux (X11 and Wayland) and
+// in the browser through Umbracast's own layer, which declares in win32_sdl.h
+// all it offers. On Wayland screen coordinates are the layer's own idea (no
+// program learns where its window is). In the browser the canvas takes the
+// keys while it has the focus (the browser keeps some for itself), the mouse
+// over it, and the caption is the page's title. The layer has no GDI drawing or WM_PAINT, menus,
+// dialogs, child windows, timers, clipboard or IME; code that uses them builds
+// on Windows only. The README's library section has the table.
+//
 // One window at a time per process: the class stays registered from Create to
 // Kill, and a Create in between, on this object or another, fails with
 // "Failed To Register The Window Class".

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark (frame cost, loop overhead, allocations, BMP
-# loading, start-up) under an Xvfb of its own, prints the results table and
+# loading, start-up, a key's way to the window procedure) under an Xvfb of its own, prints the results table and
 # writes it into bench/README.md. Not part of ./test.sh or CTest.
 # Environment: BENCH_BUILD_DIR (default build-bench), BENCH_REPETITIONS (default 9),
 # BENCH_MIN_TIME (seconds per repetition, default 0.5), LP_NUM_THREADS (Mesa's).
@@ -11,7 +11,7 @@ root=$(pwd)
 . scripts/deps.sh
 
 # shellcheck disable=SC2086
-ensure_packages $UMBRACAST_BUILD_PACKAGES xvfb xauth libbenchmark-dev libstb-dev python3
+ensure_packages $UMBRACAST_BUILD_PACKAGES xvfb xauth libbenchmark-dev libstb-dev libxtst-dev python3
 
 build_dir=${BENCH_BUILD_DIR:-build-bench}
 reps=${BENCH_REPETITIONS:-9}
@@ -54,6 +54,7 @@ GLIBC_TUNABLES=glibc.malloc.hugetlb=1 run bmp_hugepages bmp_bench --benchmark_en
     --benchmark_min_time="$min_time" --benchmark_filter='^BM_(LoadBitmapFile|LoadBitmapFileAvx2|Floor|LoadPaired|LoadPairedAvx2)/4096/'
 run startup startup_bench --benchmark_enable_random_interleaving=true
 run explorer explorer_bench --benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
+run input input_bench --benchmark_enable_random_interleaving=true
 
 cd "$root"
 echo "== allocation callers (last repetition of each)" >&2

@@ -3,11 +3,13 @@
 # temporary prefix, builds examples/bmp_viewer against that prefix with
 # find_package, shows images with it on an Xvfb of its own and compares its
 # window with ImageMagick's reading of the same files, closes it the way a
-# window manager does (exit code 0), checks that refused files are refused with
-# a message, and builds a consumer that takes the source tree by add_subdirectory.
-# Then the same for Windows: the MinGW cross build installed, the viewer
-# cross-built against it and shown under Wine (UMBRACAST_PACKAGE_WINDOWS=0
-# skips that part). Needs nothing running; installs what is missing (as root).
+# window manager does (exit code 0), drives it with keys and the mouse through
+# the X server (xdotool) and checks each zoom and move it shows, builds the
+# README's main.cpp and ends it with Esc, checks that refused files are refused
+# with a message, and builds a consumer that takes the source tree by
+# add_subdirectory. Then the same for Windows: the MinGW cross build installed,
+# the viewer cross-built against it, shown and driven under Wine
+# (UMBRACAST_PACKAGE_WINDOWS=0 skips that part). Needs nothing running; installs what is missing (as root).
 # UMBRACAST_PACKAGE_SHOTS=DIR keeps the window screenshots there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +18,7 @@ root=$PWD
 
 windows=${UMBRACAST_PACKAGE_WINDOWS:-1}
 # shellcheck disable=SC2086
-ensure_packages $UMBRACAST_BUILD_PACKAGES xvfb imagemagick python3
+ensure_packages $UMBRACAST_BUILD_PACKAGES xvfb imagemagick python3 xdotool
 if [ "$windows" = 1 ]; then
     ensure_packages g++-mingw-w64-x86-64-posix wine64 wine
 fi
@@ -219,23 +221,21 @@ extern "C" void* malloc(std::size_t size)
 CPP
 c++ -O1 -shared -fPIC -o "$work/short_of_memory.so" "$work/short_of_memory.cpp"
 
-# show FILE CROP SCALE PROGRAM...: runs PROGRAM FILE in the folder of the test
-# images, waits until the CROP rectangle of its 640 x 480 client area equals
-# ImageMagick's reading of FILE sampled to SCALE, closes the window as a window
-# manager does and expects exit code 0. A window larger than its client area
-# (Wine draws its own frame) has equal borders left, right and below.
-show() {
-    local file=$1 crop=$2 scale=$3 caption="Umbracast BMP viewer: $1"
-    local window="" status="" differ="" width=0 height=0 border left top
-    shift 3
-    local crop_size=${crop%%+*} crop_x=${crop#*+}
-    local crop_y=${crop_x#*+}
-    crop_x=${crop_x%%+*}
-    convert "$work/$file" -sample "$scale!" "PNG24:$work/expected.png"
+# start_viewer FILE PROGRAM...: runs PROGRAM FILE in the folder of the test
+# images (viewer_pid); await_window CAPTION FILE: sets window to the id of the
+# window so titled once there is one, and fails if the viewer ends first.
+start_viewer() {
+    local file=$1
+    shift
     (cd "$work" && exec "$@" "$file") >"$work/viewer.log" 2>&1 &
     viewer_pid=$!
+}
+
+await_window() {
+    local caption=$1 file=$2
+    window=""
     for _ in $(seq 1 300); do
-        window=$("$work/xwindow" find "$caption") && break
+        window=$("$work/xwindow" find "$caption") && return 0
         window=""
         kill -0 "$viewer_pid" 2>/dev/null || {
             cat "$work/viewer.log" >&2
@@ -243,21 +243,36 @@ show() {
         }
         sleep 0.1
     done
-    [ -n "$window" ] || fail "$file: no window titled \"$caption\""
+    fail "$file: no window titled \"$caption\""
+}
+
+# client_shows FILE EXPECTED.png CROP: waits until the CROP rectangle of the
+# 640 x 480 client area of window equals EXPECTED.png. A window larger than its
+# client area (Wine draws its own frame) has equal borders left, right and
+# below. Sets width and height (the window's), client_x and client_y (where the
+# client area starts in it).
+client_shows() {
+    local file=$1 expected=$2 crop=$3 differ="" border
+    local crop_size=${crop%%+*} crop_x=${crop#*+}
+    local crop_y=${crop_x#*+}
+    crop_x=${crop_x%%+*}
     # The window can be found before it is mapped, and its first frames may
     # not be presented yet: look a few times before judging.
     local why="no screenshot of the window could be taken"
+    width=0
+    height=0
     for _ in $(seq 1 30); do
         rm -f "$work/shot.png"
         if import -window "$window" "PNG24:$work/shot.png" 2>/dev/null; then
             read -r width height <<<"$(identify -format '%w %h' "$work/shot.png" 2>/dev/null || echo 0 0)"
             if [ "$width" -ge 640 ] && [ "$height" -ge 480 ]; then
                 border=$(((width - 640) / 2))
-                left=$((border + crop_x))
-                top=$((height - 480 - border + crop_y))
-                convert "$work/shot.png" -crop "$crop_size+$left+$top" +repage "PNG24:$work/shown.png"
-                differ=$(compare -metric AE "$work/expected.png" "$work/shown.png" null: 2>&1 || true)
-                [ "$differ" = 0 ] && break
+                client_x=$border
+                client_y=$((height - 480 - border))
+                convert "$work/shot.png" -crop "$crop_size+$((client_x + crop_x))+$((client_y + crop_y))" +repage \
+                    "PNG24:$work/shown.png"
+                differ=$(compare -metric AE "$expected" "$work/shown.png" null: 2>&1 || true)
+                [ "$differ" = 0 ] && return 0
                 why="$differ pixels of the client area's $crop differ from the file's own pixels"
             else
                 why="the window is ${width}x$height"
@@ -265,23 +280,97 @@ show() {
         fi
         sleep 0.2
     done
-    if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ] && [ -f "$work/shot.png" ]; then
-        cp "$work/shot.png" "$UMBRACAST_PACKAGE_SHOTS/$(basename "$1")-${file%.bmp}.png"
-    fi
-    [ "$differ" = 0 ] || fail "$file: $why"
-    echo "   $file: window $window (${width}x$height), $crop of its client area shows the file pixel for pixel"
-    closed=0
-    close_until_gone "$viewer_pid" "$work/xwindow" close "$caption" || closed=$?
-    [ "$closed" != 2 ] || fail "$file: could not send the close request"
-    [ "$closed" = 0 ] || fail "$file: the viewer did not end on WM_DELETE_WINDOW"
-    status=0
+    fail "$file: $why"
+}
+
+# viewer_ended FILE HOW: waits for the viewer's end and expects exit code 0.
+viewer_ended() {
+    local status=0
     wait "$viewer_pid" || status=$?
     viewer_pid=""
     if [ "$status" != 0 ]; then
         cat "$work/viewer.log" >&2
-        fail "$file: exit code $status after the close request"
+        fail "$1: exit code $status after $2"
     fi
+}
+
+# ended_on_esc WHAT: presses Esc over window and expects the viewer's end
+# within 10 s with exit code 0.
+ended_on_esc() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 100)) $((Y + 100)) sleep 0.2 key Escape
+    for _ in $(seq 1 100); do
+        kill -0 "$viewer_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$viewer_pid" 2>/dev/null && fail "$1 did not end on Esc"
+    viewer_ended "$1" "Esc"
+}
+
+# show FILE CROP SCALE ZOOM PROGRAM...: runs PROGRAM FILE, waits until the
+# CROP rectangle of its client area equals ImageMagick's reading of FILE
+# sampled to SCALE and its caption shows ZOOM (in per cent), closes the window
+# as a window manager does and expects exit code 0.
+show() {
+    local file=$1 crop=$2 scale=$3 caption="Umbracast BMP viewer: $1 ($4%)" program=$5
+    shift 4
+    convert "$work/$file" -sample "$scale!" "PNG24:$work/expected.png"
+    start_viewer "$file" "$@"
+    await_window "$caption" "$file"
+    client_shows "$file" "$work/expected.png" "$crop"
+    if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ] && [ -f "$work/shot.png" ]; then
+        cp "$work/shot.png" "$UMBRACAST_PACKAGE_SHOTS/$(basename "$program")-${file%.bmp}.png"
+    fi
+    echo "   $file: window $window (${width}x$height), \"$caption\", $crop of its client area shows the file pixel for pixel"
+    closed=0
+    close_until_gone "$viewer_pid" "$work/xwindow" close "$caption" || closed=$?
+    [ "$closed" != 2 ] || fail "$file: could not send the close request"
+    [ "$closed" = 0 ] || fail "$file: the viewer did not end on WM_DELETE_WINDOW"
+    viewer_ended "$file" "the close request"
     echo "   $file: closed by WM_DELETE_WINDOW, exit code 0"
+}
+
+# drive PROGRAM...: marble.bmp (256 x 256, shown at 100 % in the middle of the
+# 640 x 480 client area) driven with real input through the X server (xdotool:
+# XTest): + zooms to 200 % about the pointer, two notches of the wheel toward
+# the user back to 100 % about the pointer, the arrow keys and a drag move the
+# picture, and Esc ends the viewer with exit code 0. After each step the client
+# area must show the file's pixels where the zoom and the moves put them.
+drive() {
+    local file=marble.bmp program=$1 title="Umbracast BMP viewer: marble.bmp" x y
+    start_viewer "$file" "$@"
+    await_window "$title (100%)" "$file"
+    convert "$work/$file" "PNG24:$work/expected.png"
+    client_shows "$file" "$work/expected.png" 256x256+192+112
+    # The client area's origin on the screen.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    x=$((X + client_x))
+    y=$((Y + client_y))
+    # + with the pointer on the middle of the client area: the picture doubles
+    # about it, so 512 x 512 with its top left at (64, -16).
+    xdotool mousemove $((x + 320)) $((y + 240)) sleep 0.2 key plus
+    await_window "$title (200%)" "$file"
+    convert "$work/$file" -sample '512x512!' -crop 512x480+0+16 +repage "PNG24:$work/expected.png"
+    client_shows "$file" "$work/expected.png" 512x480+64+0
+    echo "   +: \"$title (200%)\", the picture doubled about the pointer"
+    # The pointer on the picture's pixel (10, 20), now at (84, 24); two notches
+    # halve the zoom and keep that pixel under the pointer: top left (74, 4).
+    xdotool mousemove $((x + 84)) $((y + 24)) sleep 0.2 click 5 click 5
+    await_window "$title (100%)" "$file"
+    convert "$work/$file" "PNG24:$work/expected.png"
+    client_shows "$file" "$work/expected.png" 256x256+74+4
+    echo "   the wheel: \"$title (100%)\", the picture halved about the pointer"
+    # Each arrow moves it by 32 pixels its way (twice Right and Down, once Left
+    # and Up: (32, 32) in all), a drag by (-50, -20): (56, 16).
+    xdotool key Right key Right key Left key Down key Down key Up mousemove $((x + 200)) $((y + 200)) sleep 0.2 mousedown 1 \
+        mousemove $((x + 175)) $((y + 190)) mousemove $((x + 150)) $((y + 180)) mouseup 1
+    client_shows "$file" "$work/expected.png" 256x256+56+16
+    echo "   the arrow keys and a drag moved the picture"
+    if [ -n "${UMBRACAST_PACKAGE_SHOTS:-}" ] && [ -f "$work/shot.png" ]; then
+        cp "$work/shot.png" "$UMBRACAST_PACKAGE_SHOTS/$(basename "$program")-driven.png"
+    fi
+    ended_on_esc "$file: the viewer"
+    echo "   Esc: the viewer ended, exit code 0"
 }
 
 # refuse PROGRAM... <TABLE: each line "arguments|exit code|what stderr must
@@ -316,9 +405,32 @@ refuse() {
 
 step "show our textures and a small odd-width image"
 # 256 x 256 fits at zoom 1, centred; 5 x 3 is zoomed by 128 to 640 x 384.
-show marble.bmp 256x256+192+112 256x256 "$viewer"
-show cubetexture.bmp 256x256+192+112 256x256 "$viewer"
-show small.bmp 640x384+0+48 640x384 "$viewer"
+show marble.bmp 256x256+192+112 256x256 100 "$viewer"
+show cubetexture.bmp 256x256+192+112 256x256 100 "$viewer"
+show small.bmp 640x384+0+48 640x384 12800 "$viewer"
+
+step "drive the viewer with keys and the mouse"
+drive "$viewer"
+
+step "the README's main.cpp, built against the prefix, ends on Esc"
+mkdir -p "$work/readme"
+# Its first C++ block is the main.cpp; the CMake lines around it are the README's own.
+awk '/^```cpp$/ && !done { inside = 1; next } /^```$/ && inside { inside = 0; done = 1 } inside' README.md \
+    >"$work/readme/main.cpp"
+grep -q 'VK_ESCAPE' "$work/readme/main.cpp" || fail "no main.cpp in README.md that ends on Esc"
+cat >"$work/readme/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(myviewer LANGUAGES C CXX)
+find_package(Umbracast 1.0 CONFIG REQUIRED)
+add_executable(myviewer WIN32 main.cpp)
+target_link_libraries(myviewer PRIVATE Umbracast::glwindow Umbracast::image Umbracast::entry)
+CMAKE
+cmake -S "$work/readme" -B "$work/readme/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/readme/build" -j "$jobs" >/dev/null
+start_viewer "" "$work/readme/build/myviewer"
+await_window "My viewer" "the README's main.cpp"
+ended_on_esc "the README's main.cpp"
+echo "   built as the README says, its window ended on Esc with exit code 0"
 
 step "refused files"
 refuse "$viewer" <<'TABLE'
@@ -388,9 +500,10 @@ if [ "$windows" = 1 ]; then
     cmake --build "$work/viewer-windows" -j "$jobs" >/dev/null
     cp "$work/viewer-windows/bmp_viewer.exe" "$work/"
 
-    step "Windows: the viewer under Wine"
+    step "Windows: the viewer under Wine, shown and driven"
     wine_prefix "$work/wine" || fail "could not prepare a Wine prefix"
-    show marble.bmp 256x256+192+112 256x256 wine bmp_viewer.exe
+    show marble.bmp 256x256+192+112 256x256 100 wine bmp_viewer.exe
+    drive wine bmp_viewer.exe
     # Started from a shell it tells on stderr; a message box would hang here.
     refuse timeout 60 wine bmp_viewer.exe <<'TABLE'
 notes.txt|1|"notes.txt" is not a BMP file: it does not begin with "BM"

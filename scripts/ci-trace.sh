@@ -2,7 +2,10 @@
 # CI: the message-trace comparison. Builds the trace probe natively (on our
 # layer) and for Windows (MinGW), runs it on both, each on its own Xvfbs (a
 # 1280 x 1024 screen and a 640 x 480 one), the Windows build under Wine in a
-# fresh prefix, and compares the traces. A difference fails unless
+# fresh prefix, and compares the traces: the window object's life on both
+# screens, and a script of real input (the probe injects it: XTest on our
+# layer, on an X server the probe starts for itself as the input tests do;
+# SendInput under Wine). A difference fails unless
 # platform/README.md lists it, with its reason, as a departure from Win32.
 # Installs what it needs when run as root. Output: build-trace/traces/.
 set -euo pipefail
@@ -10,7 +13,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/deps.sh
 
-UMBRACAST_TRACE_PACKAGES="g++-mingw-w64-x86-64-posix wine64 wine libgl1 libgl1-mesa-dri xvfb xauth python3 libx11-dev"
+UMBRACAST_TRACE_PACKAGES="g++-mingw-w64-x86-64-posix wine64 wine libgl1 libgl1-mesa-dri xvfb xauth python3 libx11-dev
+    libxtst-dev"
 # shellcheck disable=SC2086
 ensure_packages $UMBRACAST_BUILD_PACKAGES $UMBRACAST_TEST_PACKAGES $UMBRACAST_TRACE_PACKAGES
 started=$(date +%s)
@@ -94,6 +98,7 @@ run_probe() {
 echo "-- on our layer"
 run_probe ours-desk desk "$desk_display" "$probe"
 run_probe ours-full full "$full_display" "$probe"
+run_probe ours-input input "$desk_display" "$probe"
 
 echo "-- under Wine (fresh prefix)"
 cp "$probe_exe" "$work/"
@@ -101,13 +106,18 @@ DISPLAY=$desk_display wine_prefix "$work/prefix" || exit 1
 run_probe win32-desk desk "$desk_display" wine trace_probe.exe
 # The prefix's server and desktop process keep the display they started on: end
 # them (this run's own wineserver, by its prefix) so the next run starts afresh.
-timeout 20 wineserver -k 2>/dev/null || true
-timeout 20 wineserver -w 2>/dev/null || true
+end_wine() {
+    timeout 20 wineserver -k 2>/dev/null || true
+    timeout 20 wineserver -w 2>/dev/null || true
+}
+end_wine
+run_probe win32-input input "$desk_display" wine trace_probe.exe
+end_wine
 run_probe win32-full full "$full_display" wine trace_probe.exe
 
 echo "-- comparison (accepted differences: platform/README.md)"
 status=0
-for scenario in desk full; do
+for scenario in desk full input; do
     python3 tests/trace/compare_traces.py platform/README.md "$scenario" "$out/ours-$scenario.txt" \
         "$out/win32-$scenario.txt" | tee "$out/compare-$scenario.txt" || status=1
 done

@@ -1,14 +1,19 @@
 // bmp_viewer: shows the one 24-bit BMP file named on the command line as a
 // textured quad, centred, at a whole-number zoom when it fits and shrunk when
-// not. Relies on Umbracast's window object and BMP reader; it does not edit or save.
+// not. + and - and the wheel zoom about the pointer, a drag with the left
+// button and the arrow keys move the picture, the caption shows the zoom, Esc
+// closes. Relies on Umbracast's window object and BMP reader and the Win32
+// calls it offers on every platform; it does not edit or save.
 #include "bitmap.h"
 #include "glwindow.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <windowsx.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +38,25 @@ int g_imageHeight = 0;
 float g_texCoordS = 1.0f;
 float g_texCoordT = 1.0f;
 GLuint g_texture = 0;
+
+// What the user made of the view. Until the first zoom or move the picture
+// fits the window (and follows its size); then g_zoom is its scale, and
+// g_panX/g_panY move its centre from the client area's centre (pixels, y down).
+bool g_fitted = true;
+double g_zoom = 1.0;
+double g_panX = 0.0;
+double g_panY = 0.0;
+// The left button's drag: where the pointer was last (client coordinates).
+bool g_dragging = false;
+int g_dragX = 0;
+int g_dragY = 0;
+std::string g_title;
+std::string g_caption;
+
+const double kMinZoom = 1.0 / 64;
+const double kMaxZoom = 256.0;
+// An arrow key moves the picture by this many pixels.
+const int kArrowStep = 32;
 
 // To stderr, and on Windows also in a box when there is no stderr to read (a
 // program started from Explorer); a program started from a shell gets no box.
@@ -302,10 +326,100 @@ double FitScale(int imageWidth, int imageHeight, int clientWidth, int clientHeig
     return scale >= 1.0 ? double(int(scale)) : scale;
 }
 
+int ClientWidth()
+{
+    return g_clientWidth > 0 ? g_clientWidth : 1;
+}
+
+int ClientHeight()
+{
+    return g_clientHeight > 0 ? g_clientHeight : 1;
+}
+
+double Scale()
+{
+    return g_fitted ? FitScale(g_imageWidth, g_imageHeight, ClientWidth(), ClientHeight()) : g_zoom;
+}
+
+// The picture's rectangle in the client area, whole pixels, y up as GL has it.
+struct Placement {
+    int left;
+    int bottom;
+    int width;
+    int height;
+};
+
+Placement Place()
+{
+    const double scale = Scale();
+    Placement place;
+    place.width = int(g_imageWidth * scale + 0.5);
+    place.height = int(g_imageHeight * scale + 0.5);
+    // Whole-pixel corners, so that at zoom 1 every texel lands on one pixel.
+    place.left = (ClientWidth() - place.width) / 2 + int(std::lround(g_panX));
+    place.bottom = (ClientHeight() - place.height) / 2 - int(std::lround(g_panY));
+    return place;
+}
+
+// From here on the view is the user's: the scale in force stays when the window's size changes.
+void TakeView()
+{
+    if (g_fitted) {
+        g_zoom = Scale();
+        g_fitted = false;
+    }
+}
+
+void Pan(double dx, double dy)
+{
+    TakeView();
+    g_panX += dx;
+    g_panY += dy;
+}
+
+// A new scale, the picture's point under (x, y) (client coordinates) kept there.
+void ZoomAbout(double factor, int x, int y)
+{
+    const Placement before = Place();
+    TakeView();
+    double zoom = g_zoom * factor;
+    zoom = zoom < kMinZoom ? kMinZoom : (zoom > kMaxZoom ? kMaxZoom : zoom);
+    // Where (x, y) falls on the picture, in the picture's pixels from its top left.
+    const double u = (x - before.left) / g_zoom;
+    const double v = (y - (ClientHeight() - before.bottom - before.height)) / g_zoom;
+    g_zoom = zoom;
+    const int width = int(g_imageWidth * zoom + 0.5);
+    const int height = int(g_imageHeight * zoom + 0.5);
+    g_panX = x - u * zoom - (ClientWidth() - width) / 2;
+    g_panY = y - v * zoom - (ClientHeight() - (ClientHeight() - height) / 2 - height);
+}
+
+// Zoom about the pointer when it is over the client area, else about its centre.
+void ZoomAboutPointer(HWND hWnd, double factor)
+{
+    POINT pointer = {0, 0};
+    if (!GetCursorPos(&pointer) || !ScreenToClient(hWnd, &pointer) || pointer.x < 0 || pointer.y < 0 ||
+        pointer.x >= ClientWidth() || pointer.y >= ClientHeight()) {
+        pointer.x = ClientWidth() / 2;
+        pointer.y = ClientHeight() / 2;
+    }
+    ZoomAbout(factor, int(pointer.x), int(pointer.y));
+}
+
+// "Umbracast BMP viewer: NAME (ZOOM%)", set only when it changes.
+void ShowZoomInCaption()
+{
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, " (%.0f%%)", Scale() * 100.0);
+    std::string caption = g_title + zoom;
+    if (caption != g_caption && SetWindowTextA(g_window->m_hWnd, caption.c_str()))
+        g_caption = caption;
+}
+
 void DrawImage()
 {
-    const int width = g_clientWidth > 0 ? g_clientWidth : 1;
-    const int height = g_clientHeight > 0 ? g_clientHeight : 1;
+    const int width = ClientWidth();
+    const int height = ClientHeight();
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -318,12 +432,11 @@ void DrawImage()
     glClearColor(0.15f, 0.15f, 0.15f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    // Whole-pixel corners, so that at zoom 1 every texel lands on one pixel.
-    const double scale = FitScale(g_imageWidth, g_imageHeight, width, height);
-    const int quadWidth = int(g_imageWidth * scale + 0.5);
-    const int quadHeight = int(g_imageHeight * scale + 0.5);
-    const int left = (width - quadWidth) / 2;
-    const int bottom = (height - quadHeight) / 2;
+    const Placement place = Place();
+    const int quadWidth = place.width;
+    const int quadHeight = place.height;
+    const int left = place.left;
+    const int bottom = place.bottom;
 
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, g_texture);
@@ -342,6 +455,31 @@ void DrawImage()
     glDisable(GL_TEXTURE_2D);
 
     g_window->Swap();
+    ShowZoomInCaption();
+}
+
+// Keys: Esc closes, the arrows move the picture the way they point.
+bool OnKeyDown(HWND hWnd, WPARAM key)
+{
+    switch (key) {
+    case VK_ESCAPE:
+        SendMessageA(hWnd, WM_CLOSE, 0, 0);
+        return true;
+    case VK_LEFT:
+        Pan(-kArrowStep, 0);
+        return true;
+    case VK_RIGHT:
+        Pan(kArrowStep, 0);
+        return true;
+    case VK_UP:
+        Pan(0, -kArrowStep);
+        return true;
+    case VK_DOWN:
+        Pan(0, kArrowStep);
+        return true;
+    default:
+        return false;
+    }
 }
 
 LRESULT CALLBACK ViewerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -353,6 +491,52 @@ LRESULT CALLBACK ViewerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_CLOSE:
         PostQuitMessage(0);
+        return 0;
+    case WM_KEYDOWN:
+        if (OnKeyDown(hWnd, wParam))
+            return 0;
+        break;
+    case WM_CHAR:
+        // By the character, so that + is found wherever the layout puts it
+        // (the keypad's too); = is + without Shift on many keyboards.
+        if (wParam == '+' || wParam == '=') {
+            ZoomAboutPointer(hWnd, 2.0);
+            return 0;
+        }
+        if (wParam == '-') {
+            ZoomAboutPointer(hWnd, 0.5);
+            return 0;
+        }
+        break;
+    case WM_MOUSEWHEEL: {
+        // Twice the size for two notches away from the user; a finer wheel's
+        // smaller steps zoom by as much less. The point is in screen coordinates.
+        POINT pointer = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hWnd, &pointer);
+        ZoomAbout(std::pow(2.0, GET_WHEEL_DELTA_WPARAM(wParam) / (2.0 * WHEEL_DELTA)), int(pointer.x), int(pointer.y));
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        SetCapture(hWnd);
+        g_dragging = true;
+        g_dragX = GET_X_LPARAM(lParam);
+        g_dragY = GET_Y_LPARAM(lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (g_dragging && (wParam & MK_LBUTTON)) {
+            Pan(GET_X_LPARAM(lParam) - g_dragX, GET_Y_LPARAM(lParam) - g_dragY);
+            g_dragX = GET_X_LPARAM(lParam);
+            g_dragY = GET_Y_LPARAM(lParam);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (g_dragging) {
+            g_dragging = false;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        g_dragging = false;
         return 0;
     }
     return DefWindowProcA(hWnd, message, wParam, lParam);
@@ -393,8 +577,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
 
     GLContextWindow window;
     g_window = &window;
-    std::string title = kTitlePrefix + BaseName(path);
-    bool ready = window.Create(title.c_str(), kWindowWidth, kWindowHeight, 32, false, false, hInstance, ViewerWndProc);
+    g_title = kTitlePrefix + BaseName(path);
+    bool ready = window.Create(g_title.c_str(), kWindowWidth, kWindowHeight, 32, false, false, hInstance, ViewerWndProc);
     if (!ready)
         Complain(std::string("cannot open a window: ") + window.ErrorText());
     else

@@ -1,14 +1,19 @@
 // The message-trace probe: drives the window object through its life (creation
 // windowed, full screen and refused, outside resize, minimise and restore, mode
-// switches, a close request, Kill) and writes every message its window procedure
-// hears, decoded, and every result, without handle values, so that a run on our
-// layer and one on real Win32 can be compared line by line. Relies on the window
-// object and Win32 calls only; message boxes are answered without a box (the
-// test seam here, a patched import of MessageBoxA on Windows). Draws nothing.
-// usage: trace_probe desk|full OUTPUT   (desk: a screen larger than 640 x 480,
-//        full: a screen whose one mode is 640 x 480). Before a step that needs
-//        an outside action it writes "wait <what>" and waits up to 10 s for it.
+// switches, a close request, Kill), or through a script of real input (keys,
+// system keys, characters, buttons, double clicks, the wheel, a captured drag,
+// the focus moving to a second window), and writes every message its window
+// procedures hear, decoded, and every result, without handle values, so that a
+// run on our layer and one on real Win32 can be compared line by line. Relies
+// on the window object, Win32 calls and the tests' input injection (XTest on
+// X11, SendInput on Windows) only; message boxes are answered without a box
+// (the test seam here, a patched import of MessageBoxA on Windows). Draws nothing.
+// usage: trace_probe desk|full|input OUTPUT   (desk and input: a screen larger
+//        than 640 x 480, full: a screen whose one mode is 640 x 480). Before a
+//        step that needs an outside action it writes "wait <what>" and waits up
+//        to 10 s for it.
 #include "glwindow.h"
+#include "input_inject.h"
 #ifndef _WIN32
 #include "test_seam.h"
 #endif
@@ -17,6 +22,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -24,6 +30,10 @@ namespace {
 
 FILE* g_out = nullptr;
 GLContextWindow g_probeWindow;
+// The input script's second window, of a class with CS_DBLCLKS.
+HWND g_secondWindow = NULL;
+// While set, a left button down takes the capture and its up releases it.
+bool g_dragging = false;
 int g_boxAnswer = IDNO;
 // What the outside step waits for: a WM_SIZE of this client size, or WM_CLOSE.
 int g_waitWidth = -1;
@@ -46,6 +56,8 @@ const char* Who(HWND hWnd)
 {
     if (!hWnd)
         return "null";
+    if (hWnd == g_secondWindow)
+        return "second";
     return hWnd == g_probeWindow.m_hWnd ? "self" : "other";
 }
 
@@ -90,12 +102,122 @@ const char* SystemCommand(WPARAM command)
     }
 }
 
+const char* KeyMessageName(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+        return "WM_KEYDOWN";
+    case WM_KEYUP:
+        return "WM_KEYUP";
+    case WM_SYSKEYDOWN:
+        return "WM_SYSKEYDOWN";
+    case WM_SYSKEYUP:
+        return "WM_SYSKEYUP";
+    case WM_CHAR:
+        return "WM_CHAR";
+    case WM_SYSCHAR:
+        return "WM_SYSCHAR";
+    default:
+        return nullptr;
+    }
+}
+
+// A key message's lParam field by field, and what GetKeyState says of the
+// modifiers while the message is handled (the state as of that message).
+std::string KeyFields(LPARAM lParam)
+{
+    const unsigned long bits = static_cast<unsigned long>(lParam) & 0xFFFFFFFFul;
+    char text[200];
+    std::snprintf(text, sizeof text, "repeat=%lu scan=0x%02lx extended=%lu context=%lu previous=%lu up=%lu "
+                                     "shift=%d control=%d alt=%d",
+                  bits & 0xFFFF, (bits >> 16) & 0xFF, (bits >> 24) & 1, (bits >> 29) & 1, (bits >> 30) & 1,
+                  (bits >> 31) & 1, (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0,
+                  (GetKeyState(VK_CONTROL) & 0x8000) ? 1 : 0, (GetKeyState(VK_MENU) & 0x8000) ? 1 : 0);
+    return text;
+}
+
+const char* MouseMessageName(UINT message)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+        return "WM_MOUSEMOVE";
+    case WM_LBUTTONDOWN:
+        return "WM_LBUTTONDOWN";
+    case WM_LBUTTONUP:
+        return "WM_LBUTTONUP";
+    case WM_LBUTTONDBLCLK:
+        return "WM_LBUTTONDBLCLK";
+    case WM_RBUTTONDOWN:
+        return "WM_RBUTTONDOWN";
+    case WM_RBUTTONUP:
+        return "WM_RBUTTONUP";
+    case WM_RBUTTONDBLCLK:
+        return "WM_RBUTTONDBLCLK";
+    case WM_MBUTTONDOWN:
+        return "WM_MBUTTONDOWN";
+    case WM_MBUTTONUP:
+        return "WM_MBUTTONUP";
+    case WM_MBUTTONDBLCLK:
+        return "WM_MBUTTONDBLCLK";
+    case WM_XBUTTONDOWN:
+        return "WM_XBUTTONDOWN";
+    case WM_XBUTTONUP:
+        return "WM_XBUTTONUP";
+    case WM_XBUTTONDBLCLK:
+        return "WM_XBUTTONDBLCLK";
+    case WM_MOUSEWHEEL:
+        return "WM_MOUSEWHEEL";
+    case WM_MOUSEHWHEEL:
+        return "WM_MOUSEHWHEEL";
+    default:
+        return nullptr;
+    }
+}
+
+// A mouse message: the MK_ flags and, for the X buttons, which one; client
+// coordinates, and for the wheel its delta and its point (screen coordinates)
+// less the client origin, so that frames of other sizes print alike.
+std::string MouseFields(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    char text[200];
+    const int x = int(short(LOWORD(lParam)));
+    const int y = int(short(HIWORD(lParam)));
+    if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
+        POINT origin = {0, 0};
+        ClientToScreen(hWnd, &origin);
+        std::snprintf(text, sizeof text, "delta=%d keys=0x%x at screen=client+%d,%d",
+                      int(short(HIWORD(wParam))), unsigned(LOWORD(wParam)), x - int(origin.x), y - int(origin.y));
+        return text;
+    }
+    const bool xButton = message == WM_XBUTTONDOWN || message == WM_XBUTTONUP || message == WM_XBUTTONDBLCLK;
+    if (xButton)
+        std::snprintf(text, sizeof text, "button=%u keys=0x%x at %d,%d", unsigned(HIWORD(wParam)),
+                      unsigned(LOWORD(wParam)), x, y);
+    else
+        std::snprintf(text, sizeof text, "keys=0x%x at %d,%d", unsigned(wParam & 0xFFFF), x, y);
+    return text;
+}
+
 // The messages the window object's window sees on either platform, by name;
 // others by number only (their parameters may hold pointers).
-std::string Describe(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+std::string DescribeMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     char text[512];
+    if (const char* name = KeyMessageName(message)) {
+        if (message == WM_CHAR || message == WM_SYSCHAR)
+            std::snprintf(text, sizeof text, "%s char=0x%02x %s", name, unsigned(wParam), KeyFields(lParam).c_str());
+        else
+            std::snprintf(text, sizeof text, "%s vk=0x%02x %s", name, unsigned(wParam), KeyFields(lParam).c_str());
+        return text;
+    }
+    if (const char* name = MouseMessageName(message)) {
+        std::snprintf(text, sizeof text, "%s %s", name, MouseFields(hWnd, message, wParam, lParam).c_str());
+        return text;
+    }
     switch (message) {
+    case WM_CAPTURECHANGED:
+        std::snprintf(text, sizeof text, "WM_CAPTURECHANGED new=%s", Who(reinterpret_cast<HWND>(lParam)));
+        return text;
     case WM_NCCREATE:
     case WM_CREATE: {
         const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -145,6 +267,16 @@ std::string Describe(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// Named messages to the input script's second window say so at their end
+// (a message by number stays as it is: the comparison leaves those out).
+std::string Describe(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::string description = DescribeMessage(hWnd, message, wParam, lParam);
+    if (hWnd && hWnd == g_secondWindow && description.compare(0, 8, "message ") != 0)
+        description += " to=second";
+    return description;
+}
+
 int g_depth = 0;
 
 // The demo's window procedure, with every message written down as it comes
@@ -170,6 +302,20 @@ LRESULT CALLBACK ProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
         if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER)
             break;
         result = DefWindowProcA(hWnd, message, wParam, lParam);
+        break;
+    case WM_LBUTTONDOWN:
+        if (g_dragging)
+            Line("%s= SetCapture %s", indent.c_str(), Who(SetCapture(hWnd)));
+        break;
+    case WM_LBUTTONUP:
+        if (g_dragging)
+            Line("%s= ReleaseCapture %d", indent.c_str(), int(ReleaseCapture() != FALSE));
+        break;
+    // Default handling of these enters Win32's menu mode (F10 and Alt alone
+    // start the keyboard's menu loop), which waits for the user; the layer
+    // has no menus.
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
         break;
     default:
         result = DefWindowProcA(hWnd, message, wParam, lParam);
@@ -536,6 +682,186 @@ void OnThe640Screen()
     State("after the second Kill");
 }
 
+// The input script. Its second window sits to the right of the window object's
+// (their frames differ between the layer and Wine, their client areas do not).
+const char kSecondClass[] = "Umbracast trace input";
+const int kSecondX = 700;
+
+LRESULT CALLBACK SecondProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ProbeProc(hWnd, message, wParam, lParam);
+}
+
+bool MakeSecondWindow()
+{
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_DBLCLKS | CS_OWNDC;
+    windowClass.lpfnWndProc = SecondProc;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.lpszClassName = kSecondClass;
+    Line("call RegisterClassA CS_DBLCLKS");
+    if (!RegisterClassA(&windowClass)) {
+        Line("= RegisterClassA 0");
+        return false;
+    }
+    RECT rect = {0, 0, 320, 240};
+    AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_WINDOWEDGE);
+    Line("call CreateWindowExA second");
+    // The edge flag given, as the window object gives it: Win32 adds it to a
+    // framed window itself, which the layer does not model.
+    g_secondWindow = CreateWindowExA(WS_EX_WINDOWEDGE, kSecondClass, "Umbracast trace second", WS_OVERLAPPEDWINDOW, kSecondX, 0,
+                                     rect.right - rect.left, rect.bottom - rect.top, NULL, NULL,
+                                     GetModuleHandleA(NULL), NULL);
+    Line("= CreateWindowExA %s", g_secondWindow ? "second" : "null");
+    if (!g_secondWindow)
+        return false;
+    Line("call ShowWindow second SW_SHOW");
+    Line("= ShowWindow %d", int(ShowWindow(g_secondWindow, SW_SHOW) != FALSE));
+    return true;
+}
+
+// The pointer to a point of a window's client area.
+bool MoveTo(HWND hWnd, int clientX, int clientY)
+{
+    POINT point = {clientX, clientY};
+    ClientToScreen(hWnd, &point);
+    return InjectMouseMove(int(point.x), int(point.y));
+}
+
+struct KeyStroke {
+    UINT virtualKey;
+    bool down;
+};
+
+// One step of the script: the input, then everything it made.
+template <typename Inject>
+void Step(const char* what, Inject inject)
+{
+    Line("input %s", what);
+    const bool sent = inject();
+    FlushInjected();
+    if (!sent)
+        Line("  not sent");
+    Pump(what);
+}
+
+void Keys(const char* what, std::initializer_list<KeyStroke> strokes)
+{
+    Step(what, [strokes] {
+        bool sent = true;
+        for (const KeyStroke& stroke : strokes)
+            sent = InjectKey(stroke.virtualKey, stroke.down) && sent;
+        return sent;
+    });
+}
+
+void Click(const char* what, int button, int times)
+{
+    Step(what, [button, times] {
+        bool sent = true;
+        for (int i = 0; i < times; ++i)
+            sent = InjectButton(button, true) && InjectButton(button, false) && sent;
+        return sent;
+    });
+}
+
+void Move(const char* what, HWND hWnd, int clientX, int clientY)
+{
+    Step(what, [hWnd, clientX, clientY] { return MoveTo(hWnd, clientX, clientY); });
+}
+
+void Wheel(const char* what, int notches, bool horizontal)
+{
+    Step(what, [notches, horizontal] { return InjectWheel(notches, horizontal); });
+}
+
+void Button(const char* what, int button, bool down)
+{
+    Step(what, [button, down] { return InjectButton(button, down); });
+}
+
+void Foreground(const char* what, HWND hWnd)
+{
+    Line("call SetForegroundWindow %s", what);
+    Line("= SetForegroundWindow %d", int(SetForegroundWindow(hWnd) != FALSE));
+    Pump(what);
+    Line("state focus=%s capture=%s", Who(GetFocus()), Who(GetCapture()));
+}
+
+void InputScript()
+{
+    if (!PrepareInputDesktop()) {
+        Line("no input desktop");
+        return;
+    }
+    // Away from where the windows come, so that none opens under the pointer.
+    Line("input pointer to the empty desktop");
+    Line("= InjectMouseMove %d", int(InjectMouseMove(1200, 1000)));
+    FlushInjected();
+
+    Create("windowed", 640, 480, false);
+    Pump("after Create");
+    HWND self = g_probeWindow.m_hWnd;
+    if (!self || !MakeSecondWindow())
+        return;
+    Pump("after the second window");
+    Foreground("self", self);
+
+    Move("pointer into the window", self, 100, 100);
+    Keys("A", {{'A', true}, {'A', false}});
+    Keys("Shift+A", {{VK_SHIFT, true}, {'A', true}, {'A', false}, {VK_SHIFT, false}});
+    // Apart: SDL takes a key's release and its next press within 2 ms for a repeat.
+    Keys("1", {{'1', true}, {'1', false}});
+    Keys("Shift+1", {{VK_SHIFT, true}, {'1', true}, {'1', false}, {VK_SHIFT, false}});
+    Keys("Return, Escape, Space", {{VK_RETURN, true}, {VK_RETURN, false}, {VK_ESCAPE, true}, {VK_ESCAPE, false},
+                                   {VK_SPACE, true}, {VK_SPACE, false}});
+    Keys("left arrow and Delete (extended)", {{VK_LEFT, true}, {VK_LEFT, false}, {VK_DELETE, true}, {VK_DELETE, false}});
+    Keys("right Control+C", {{VK_RCONTROL, true}, {'C', true}, {'C', false}, {VK_RCONTROL, false}});
+    Keys("Alt+X", {{VK_MENU, true}, {'X', true}, {'X', false}, {VK_MENU, false}});
+    Keys("F10", {{VK_F10, true}, {VK_F10, false}});
+    Keys("F5", {{VK_F5, true}, {VK_F5, false}});
+
+    Click("left click", 0, 1);
+    Click("right click", 1, 1);
+    Click("middle click", 2, 1);
+    Click("X1 click", 3, 1);
+    Click("X2 click", 4, 1);
+    Keys("Shift held over a right click", {{VK_SHIFT, true}});
+    Click("right click with Shift", 1, 1);
+    Keys("Shift released", {{VK_SHIFT, false}});
+    Click("double click without CS_DBLCLKS", 0, 2);
+
+    Wheel("wheel away", 1, false);
+    // A notch at a time: X has no event for two at once.
+    Wheel("wheel toward", -1, false);
+    Wheel("wheel toward again", -1, false);
+    Wheel("wheel right", 1, true);
+    Wheel("wheel left", -1, true);
+
+    g_dragging = true;
+    Button("left down for the drag", 0, true);
+    Move("drag beyond the window", self, 700, 500);
+    Button("left up outside the window", 0, false);
+    g_dragging = false;
+    Move("pointer back into the window", self, 120, 110);
+
+    Move("pointer into the second window", g_secondWindow, 50, 60);
+    Click("double click with CS_DBLCLKS", 0, 2);
+    Foreground("second", g_secondWindow);
+    Keys("A to the second window", {{'A', true}, {'A', false}});
+    Wheel("wheel over the second window", 1, false);
+    Foreground("self", self);
+    Keys("A to the window object's window", {{'A', true}, {'A', false}});
+
+    Move("pointer to the empty desktop", self, 1100, 900);
+    Line("call DestroyWindow second");
+    Line("= DestroyWindow %d", int(DestroyWindow(g_secondWindow) != FALSE));
+    g_secondWindow = NULL;
+    Pump("after DestroyWindow");
+    Kill("at the end");
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -543,7 +869,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     char scenario[16] = "";
     char output[512] = "";
     if (std::sscanf(commandLine, "%15s %511s", scenario, output) != 2) {
-        std::fprintf(stderr, "usage: trace_probe desk|full OUTPUT\n");
+        std::fprintf(stderr, "usage: trace_probe desk|full|input OUTPUT\n");
         return 2;
     }
     // Binary, so that both platforms end lines alike.
@@ -559,6 +885,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     Line("trace %s", scenario);
     if (std::strcmp(scenario, "desk") == 0)
         OnTheLargerScreen();
+    else if (std::strcmp(scenario, "input") == 0)
+        InputScript();
     else
         OnThe640Screen();
     Line("end");
