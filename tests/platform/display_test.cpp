@@ -20,6 +20,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "input_inject.h"
 #include "x11_window.h"
 #endif
 
@@ -178,6 +179,9 @@ TEST_F(PlatformTest, CursorShowsWhileItsCounterIsNotNegative)
 // has Cancel), as Win32's boxes do. Another connection plays the user.
 TEST_F(PlatformTest, AMessageBoxLeftUnansweredGivesItsNegativeAnswer)
 {
+    // On an X server of its own: on the suite's shared one another test's
+    // window may take the focus, and the box's Escape with it, for good.
+    ASSERT_TRUE(PrepareInputDesktop()) << "no private X server";
     ASSERT_NE(nullptr, MakeWindow()) << "no display";
     SeamSetMessageBoxResponder(nullptr);
     const struct {
