@@ -4,6 +4,7 @@
 // Each test starts and ends with a reset layer.
 #pragma once
 
+#include "input_message_names.h"
 #include "test_seam.h"
 #include "win32.h"
 
@@ -35,6 +36,10 @@ inline LRESULT CALLBACK RecordingProc(HWND hWnd, UINT message, WPARAM wParam, LP
 
 inline std::string MessageName(UINT message)
 {
+    if (const char* name = KeyMessageName(message))
+        return name;
+    if (const char* name = MouseMessageName(message))
+        return name;
     switch (message) {
     case WM_NCCREATE:
         return "WM_NCCREATE";
@@ -66,48 +71,6 @@ inline std::string MessageName(UINT message)
         return "WM_QUIT";
     case WM_PAINT:
         return "WM_PAINT";
-    case WM_KEYDOWN:
-        return "WM_KEYDOWN";
-    case WM_KEYUP:
-        return "WM_KEYUP";
-    case WM_CHAR:
-        return "WM_CHAR";
-    case WM_SYSKEYDOWN:
-        return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP:
-        return "WM_SYSKEYUP";
-    case WM_SYSCHAR:
-        return "WM_SYSCHAR";
-    case WM_MOUSEMOVE:
-        return "WM_MOUSEMOVE";
-    case WM_LBUTTONDOWN:
-        return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP:
-        return "WM_LBUTTONUP";
-    case WM_LBUTTONDBLCLK:
-        return "WM_LBUTTONDBLCLK";
-    case WM_RBUTTONDOWN:
-        return "WM_RBUTTONDOWN";
-    case WM_RBUTTONUP:
-        return "WM_RBUTTONUP";
-    case WM_RBUTTONDBLCLK:
-        return "WM_RBUTTONDBLCLK";
-    case WM_MBUTTONDOWN:
-        return "WM_MBUTTONDOWN";
-    case WM_MBUTTONUP:
-        return "WM_MBUTTONUP";
-    case WM_MBUTTONDBLCLK:
-        return "WM_MBUTTONDBLCLK";
-    case WM_XBUTTONDOWN:
-        return "WM_XBUTTONDOWN";
-    case WM_XBUTTONUP:
-        return "WM_XBUTTONUP";
-    case WM_XBUTTONDBLCLK:
-        return "WM_XBUTTONDBLCLK";
-    case WM_MOUSEWHEEL:
-        return "WM_MOUSEWHEEL";
-    case WM_MOUSEHWHEEL:
-        return "WM_MOUSEHWHEEL";
     case WM_CAPTURECHANGED:
         return "WM_CAPTURECHANGED";
     default: {

@@ -14,6 +14,7 @@
 //        to 10 s for it.
 #include "glwindow.h"
 #include "input_inject.h"
+#include "input_message_names.h"
 #ifndef _WIN32
 #include "test_seam.h"
 #endif
@@ -102,26 +103,6 @@ const char* SystemCommand(WPARAM command)
     }
 }
 
-const char* KeyMessageName(UINT message)
-{
-    switch (message) {
-    case WM_KEYDOWN:
-        return "WM_KEYDOWN";
-    case WM_KEYUP:
-        return "WM_KEYUP";
-    case WM_SYSKEYDOWN:
-        return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP:
-        return "WM_SYSKEYUP";
-    case WM_CHAR:
-        return "WM_CHAR";
-    case WM_SYSCHAR:
-        return "WM_SYSCHAR";
-    default:
-        return nullptr;
-    }
-}
-
 // A key message's lParam field by field, and what GetKeyState says of the
 // modifiers while the message is handled (the state as of that message).
 std::string KeyFields(LPARAM lParam)
@@ -134,44 +115,6 @@ std::string KeyFields(LPARAM lParam)
                   (bits >> 31) & 1, (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0,
                   (GetKeyState(VK_CONTROL) & 0x8000) ? 1 : 0, (GetKeyState(VK_MENU) & 0x8000) ? 1 : 0);
     return text;
-}
-
-const char* MouseMessageName(UINT message)
-{
-    switch (message) {
-    case WM_MOUSEMOVE:
-        return "WM_MOUSEMOVE";
-    case WM_LBUTTONDOWN:
-        return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP:
-        return "WM_LBUTTONUP";
-    case WM_LBUTTONDBLCLK:
-        return "WM_LBUTTONDBLCLK";
-    case WM_RBUTTONDOWN:
-        return "WM_RBUTTONDOWN";
-    case WM_RBUTTONUP:
-        return "WM_RBUTTONUP";
-    case WM_RBUTTONDBLCLK:
-        return "WM_RBUTTONDBLCLK";
-    case WM_MBUTTONDOWN:
-        return "WM_MBUTTONDOWN";
-    case WM_MBUTTONUP:
-        return "WM_MBUTTONUP";
-    case WM_MBUTTONDBLCLK:
-        return "WM_MBUTTONDBLCLK";
-    case WM_XBUTTONDOWN:
-        return "WM_XBUTTONDOWN";
-    case WM_XBUTTONUP:
-        return "WM_XBUTTONUP";
-    case WM_XBUTTONDBLCLK:
-        return "WM_XBUTTONDBLCLK";
-    case WM_MOUSEWHEEL:
-        return "WM_MOUSEWHEEL";
-    case WM_MOUSEHWHEEL:
-        return "WM_MOUSEHWHEEL";
-    default:
-        return nullptr;
-    }
 }
 
 // A mouse message: the MK_ flags and, for the X buttons, which one; client
