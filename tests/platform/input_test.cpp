@@ -718,6 +718,52 @@ TEST_F(InputTest, CursorPositionAndClientScreenConversionAgree)
     EXPECT_FALSE(ScreenToClient(hWnd, &point));
 }
 
+TEST_F(InputTest, AMoveGoesOnlyWhereThePointerIsAndOnlyWhenItMoved)
+{
+    HWND right = ShowWindowAt(kRightX, kRightY, kRightWidth, kRightHeight);
+    HWND left = LeftWindow();
+    ASSERT_TRUE(left && right);
+    ASSERT_TRUE(MoveTo(kLeftX + 30, kLeftY + 40));
+    ASSERT_TRUE(AwaitMessage(left, WM_MOUSEMOVE));
+    Settle();
+    // Each step puts the pointer over a window or the empty desktop; after it,
+    // the window the pointer is over has heard these, and the other nothing.
+    // Leaving a window tells it nothing; a click on the inactive window moves
+    // activation and focus, and the pointer, still, makes no move.
+    const struct {
+        const char* step;
+        int x, y;
+        bool click;
+        HWND over;
+        std::vector<std::string> heard;
+    } steps[] = {
+        {"over the other window", kRightX + 20, kRightY + 10, false, right, {MouseLine(WM_MOUSEMOVE, 0, 20, 10)}},
+        {"onto the empty desktop", 1000, 50, false, NULL, {}},
+        {"back over the other window", kRightX + 50, kRightY + 60, false, right,
+         {MouseLine(WM_MOUSEMOVE, 0, 50, 60)}},
+        {"a click there", kRightX + 50, kRightY + 60, true, right,
+         {MouseLine(WM_LBUTTONDOWN, MK_LBUTTON, 50, 60), MouseLine(WM_LBUTTONUP, 0, 50, 60)}},
+        {"over the first window", kLeftX + 5, kLeftY + 6, false, left, {MouseLine(WM_MOUSEMOVE, 0, 5, 6)}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        g_received.clear();
+        if (step.click) {
+            ASSERT_TRUE(Click(0));
+            ASSERT_TRUE(AwaitMessage(step.over, WM_LBUTTONUP));
+        } else {
+            ASSERT_TRUE(MoveTo(step.x, step.y));
+            if (step.over) {
+                ASSERT_TRUE(AwaitMessage(step.over, WM_MOUSEMOVE));
+            }
+        }
+        // Whatever the window system still has to tell arrives meanwhile.
+        Settle();
+        EXPECT_EQ(Heard(left, IsMouseMessage), step.over == left ? step.heard : std::vector<std::string>{});
+        EXPECT_EQ(Heard(right, IsMouseMessage), step.over == right ? step.heard : std::vector<std::string>{});
+    }
+}
+
 // ---- Focus ---------------------------------------------------------------
 
 TEST_F(InputTest, FocusMovesBetweenTwoWindowsByClickAndByCallAndKeysFollowIt)
@@ -733,10 +779,15 @@ TEST_F(InputTest, FocusMovesBetweenTwoWindowsByClickAndByCallAndKeysFollowIt)
     ASSERT_TRUE(AwaitMessage(right, WM_LBUTTONUP));
     std::vector<std::string> order;
     for (const Received& r : g_received) {
-        if (r.message == WM_KILLFOCUS || r.message == WM_SETFOCUS || r.message == WM_LBUTTONDOWN)
-            order.push_back((r.hWnd == left ? "left " : r.hWnd == right ? "right " : "? ") + MessageName(r.message));
+        std::string name = (r.hWnd == left ? "left " : r.hWnd == right ? "right " : "? ") + MessageName(r.message);
+        if (r.message == WM_ACTIVATE)
+            order.push_back(name + " " + std::to_string(LOWORD(r.wParam)));
+        else if (r.message == WM_KILLFOCUS || r.message == WM_SETFOCUS || r.message == WM_LBUTTONDOWN)
+            order.push_back(name);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"left WM_KILLFOCUS", "right WM_SETFOCUS", "right WM_LBUTTONDOWN"}));
+    // Activated by the click: WA_CLICKACTIVE (2), where a call says WA_ACTIVE.
+    EXPECT_EQ(order, (std::vector<std::string>{"left WM_ACTIVATE 0", "right WM_ACTIVATE 2", "left WM_KILLFOCUS",
+                                               "right WM_SETFOCUS", "right WM_LBUTTONDOWN"}));
     EXPECT_EQ(right, GetFocus());
     ASSERT_TRUE(Stroke({}, 'K'));
     ASSERT_TRUE(AwaitMessage(right, WM_KEYUP, 'K'));
@@ -751,6 +802,7 @@ TEST_F(InputTest, FocusMovesBetweenTwoWindowsByClickAndByCallAndKeysFollowIt)
     EXPECT_EQ(0u, CountHeard(right, WM_KEYDOWN, 'L'));
     EXPECT_EQ(1u, CountHeard(right, WM_KILLFOCUS, reinterpret_cast<WPARAM>(left)));
     EXPECT_EQ(1u, CountHeard(left, WM_SETFOCUS, reinterpret_cast<WPARAM>(right)));
+    EXPECT_EQ(1u, CountHeard(left, WM_ACTIVATE, WA_ACTIVE));
 }
 
 TEST_F(InputTest, InputForAWindowDestroyedBeforeItsMessagesAreTakenIsDropped)
