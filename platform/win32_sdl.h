@@ -305,6 +305,7 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104 && offsetof(DEVMODEA, dmPa
 
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
 
 #define SC_KEYMENU 0xF100
 #define SC_MINIMIZE 0xF020

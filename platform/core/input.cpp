@@ -11,13 +11,14 @@
 // last input message taken, with the toggle bit, and the left/right forms of
 // Shift, Ctrl and Alt; mouse messages to the capture window or the window
 // under the pointer, client coordinates as signed 16-bit halves, MK_ flags
-// after the event; the wheel to the focus window in screen coordinates;
+// after the event, WM_MOUSEMOVE only when the pointer moved; the wheel to the focus window in screen coordinates;
 // double clicks for CS_DBLCLKS classes within GetDoubleClickTime and a 4 x 4
 // box; SetCapture/ReleaseCapture with WM_CAPTURECHANGED.
 // Simplified: one thread, so a window of "another thread" cannot exist and
 // SetCapture fails only for a handle that is not a window; no non-client
 // mouse messages, WM_MOUSELEAVE, WM_SETCURSOR or WM_MOUSEACTIVATE (a click
-// on an inactive window activates it, as its default handling does);
+// on an inactive window activates it with WA_CLICKACTIVE, as its default
+// handling does);
 // GetAsyncKeyState is the state as the back end last reported it (no
 // "pressed since the last call" bit); the double-click time is fixed.
 #include "layer.h"
@@ -274,8 +275,15 @@ void NoteMouseMove(int slot, int clientX, int clientY)
     if (!target)
         return;
     POINT origin = ClientOrigin(WindowSlot(target));
-    PostFromSystem(target, WM_MOUSEMOVE, MouseKeys(), PointParam(POINT{screen.x - origin.x, screen.y - origin.y}),
-                   true);
+    POINT client = {screen.x - origin.x, screen.y - origin.y};
+    // A report of the pointer where it already was is no movement: Win32
+    // sends a window no move then.
+    InputState& input = g_layer.input;
+    if (input.moveWindow == target && input.movePoint.x == client.x && input.movePoint.y == client.y)
+        return;
+    input.moveWindow = target;
+    input.movePoint = client;
+    PostFromSystem(target, WM_MOUSEMOVE, MouseKeys(), PointParam(client), true);
 }
 
 void NoteMouseButton(int slot, int clientX, int clientY, int button, bool down)
@@ -296,7 +304,7 @@ void NoteMouseButton(int slot, int clientX, int clientY, int button, bool down)
         // activates it first (default handling of WM_MOUSEACTIVATE).
         if (g_layer.windows[targetSlot].native)
             NativeRaiseWindow(targetSlot);
-        ActivateWindow(target);
+        ActivateWindow(target, WA_CLICKACTIVE);
         if ((targetSlot = WindowSlot(target)) < 0)
             return;
     }
@@ -417,6 +425,8 @@ void ForgetWindowInput(HWND hWnd)
     }
     if (input.clickWindow == hWnd)
         input.clickArmed = false;
+    if (input.moveWindow == hWnd)
+        input.moveWindow = nullptr;
 }
 
 void TextToCodePage(const char* utf8, char* out, int size)

@@ -106,6 +106,9 @@ struct InputState {
     HWND capture;
     // The pointer, in screen coordinates.
     POINT cursor;
+    // The last WM_MOUSEMOVE posted: its window and client point.
+    HWND moveWindow;
+    POINT movePoint;
     // The last button down that may begin a double click.
     bool clickArmed;
     HWND clickWindow;
@@ -254,8 +257,9 @@ bool PostCharacters(const MSG& msg);
 // A window that goes loses the capture and any double click begun on it.
 void ForgetWindowInput(HWND hWnd);
 // Activation as Win32 does it when the window system moves the focus (to a
-// window of the program, or away from the program).
-void ActivateWindow(HWND hWnd);
+// window of the program, or away from the program); WA_CLICKACTIVE when a
+// click on the window does it.
+void ActivateWindow(HWND hWnd, WORD how = WA_ACTIVE);
 void DeactivateWindow(HWND hWnd);
 // The client area's top left corner in screen coordinates.
 POINT ClientOrigin(int slot);

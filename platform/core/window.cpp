@@ -113,8 +113,9 @@ void SendFirstSizeAndMove(HWND hWnd)
 }
 
 // Sends activation to a window that is not yet the active one; its default
-// handling of WM_ACTIVATE gives it the focus, as on Win32.
-void Activate(HWND hWnd)
+// handling of WM_ACTIVATE gives it the focus, as on Win32. `how` is
+// WA_ACTIVE, or WA_CLICKACTIVE for an activation by a mouse click.
+void Activate(HWND hWnd, WORD how = WA_ACTIVE)
 {
     if (g_layer.active == hWnd && WindowSlot(hWnd) >= 0)
         return;
@@ -124,7 +125,7 @@ void Activate(HWND hWnd)
         CallProcedure(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
     else
         CallProcedure(hWnd, WM_ACTIVATEAPP, TRUE, 0);
-    CallProcedure(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+    CallProcedure(hWnd, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(previous));
 }
 
 // A window on its way out first gives up activation and focus; with no other
@@ -146,9 +147,9 @@ void Deactivate(HWND hWnd)
 
 namespace layer {
 
-void ActivateWindow(HWND hWnd)
+void ActivateWindow(HWND hWnd, WORD how)
 {
-    Activate(hWnd);
+    Activate(hWnd, how);
 }
 
 void DeactivateWindow(HWND hWnd)

@@ -243,6 +243,32 @@ void TranslateFocusGain(int slot)
     NoteFocus(slot, true);
 }
 
+// SDL reports the point where the pointer crossed out of a window as a
+// motion in it, clamped into it, then the leave; as a grab begins or ends it
+// does the same without the leave, followed by the motion in the window the
+// pointer is really in. Neither is where the pointer is, and Win32 sends a
+// window no move as the pointer leaves it. With the capture the crossing
+// point is real (unclamped) and goes to the capture window.
+bool CrossingMotion(const SDL_MouseMotionEvent& motion)
+{
+    if (GetCapture())
+        return false;
+    SDL_Event pending[16];
+    int count = SDL_PeepEvents(pending, 16, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < count; ++i) {
+        const SDL_Event& next = pending[i];
+        if (next.type == SDL_WINDOWEVENT) {
+            if (next.window.event == SDL_WINDOWEVENT_LEAVE)
+                return next.window.windowID == motion.windowID;
+            continue;
+        }
+        if (next.type == SDL_MOUSEMOTION)
+            return next.motion.windowID != motion.windowID;
+        return false;
+    }
+    return false;
+}
+
 int ButtonIndex(Uint8 button)
 {
     switch (button) {
@@ -302,6 +328,8 @@ void TranslateInputEvent(const SDL_Event& event)
         break;
     }
     case SDL_MOUSEMOTION:
+        if (CrossingMotion(event.motion))
+            break;
         NoteMouseMove(SlotOfSdlWindowId(event.motion.windowID), event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -437,10 +437,13 @@ TEST_F(InputTest, KeyStateIsAsOfTheMessageTakenAndAsyncStateIsNow)
     FlushInjected();
     ASSERT_TRUE(AwaitMessage(hWnd, WM_KEYDOWN, VK_SHIFT));
     EXPECT_TRUE(shift & 0x8000);
-    EXPECT_TRUE(rightShift & 0x8000);
-    EXPECT_FALSE(leftShift & 0x8000);
     EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
-    EXPECT_TRUE(GetAsyncKeyState(VK_RSHIFT) & 0x8000);
+    // Wine's SendInput takes the right Shift for the left one.
+    if (!RunningOnWine()) {
+        EXPECT_TRUE(rightShift & 0x8000);
+        EXPECT_FALSE(leftShift & 0x8000);
+        EXPECT_TRUE(GetAsyncKeyState(VK_RSHIFT) & 0x8000);
+    }
     ASSERT_TRUE(Key(VK_RSHIFT, false));
     FlushInjected();
     ASSERT_TRUE(AwaitMessage(hWnd, WM_KEYUP, VK_SHIFT));
@@ -600,9 +603,12 @@ TEST_F(InputTest, TheWheelGoesToTheFocusWindowWithScreenCoordinatesBothWays)
     ASSERT_TRUE(left && right);
     ASSERT_EQ(left, GetFocus());
     // The pointer over the other window: the wheel still goes to the focus.
-    const int x = kRightX + 20, y = kRightY + 10;
+    // Wine sends it to the window under the pointer, so there the pointer
+    // rests over the focus window (the other must still hear nothing).
+    const bool overFocus = RunningOnWine();
+    const int x = overFocus ? kLeftX + 20 : kRightX + 20, y = overFocus ? kLeftY + 10 : kRightY + 10;
     ASSERT_TRUE(MoveTo(x, y));
-    ASSERT_TRUE(AwaitMessage(right, WM_MOUSEMOVE));
+    ASSERT_TRUE(AwaitMessage(overFocus ? left : right, WM_MOUSEMOVE));
     g_received.clear();
     const struct {
         int notches;
@@ -613,9 +619,16 @@ TEST_F(InputTest, TheWheelGoesToTheFocusWindowWithScreenCoordinatesBothWays)
         FlushInjected();
         ASSERT_TRUE(PumpUntil([&] { return Heard(left, IsMouseMessage).size() >= 1; }));
         std::vector<std::string> heard = Heard(left, IsMouseMessage);
+        // Wine puts client coordinates into WM_MOUSEHWHEEL, where Windows
+        // documents screen ones: its point is not checked there.
+        LPARAM point = MAKELPARAM(x, y);
+        for (const Received& r : g_received) {
+            if (RunningOnWine() && turn.horizontal && r.hWnd == left && r.message == WM_MOUSEHWHEEL)
+                point = r.lParam;
+        }
         EXPECT_EQ(heard, (std::vector<std::string>{
                              Line(turn.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
-                                  MAKEWPARAM(0, WORD(SHORT(turn.notches * WHEEL_DELTA))), MAKELPARAM(x, y))}));
+                                  MAKEWPARAM(0, WORD(SHORT(turn.notches * WHEEL_DELTA))), point)}));
         for (const Received& r : g_received) {
             if (r.hWnd == left && IsMouseMessage(r.message)) {
                 EXPECT_EQ(turn.notches * WHEEL_DELTA, GET_WHEEL_DELTA_WPARAM(r.wParam));
@@ -718,6 +731,52 @@ TEST_F(InputTest, CursorPositionAndClientScreenConversionAgree)
     EXPECT_FALSE(ScreenToClient(hWnd, &point));
 }
 
+TEST_F(InputTest, AMoveGoesOnlyWhereThePointerIsAndOnlyWhenItMoved)
+{
+    HWND right = ShowWindowAt(kRightX, kRightY, kRightWidth, kRightHeight);
+    HWND left = LeftWindow();
+    ASSERT_TRUE(left && right);
+    ASSERT_TRUE(MoveTo(kLeftX + 30, kLeftY + 40));
+    ASSERT_TRUE(AwaitMessage(left, WM_MOUSEMOVE));
+    Settle();
+    // Each step puts the pointer over a window or the empty desktop; after it,
+    // the window the pointer is over has heard these, and the other nothing.
+    // Leaving a window tells it nothing; a click on the inactive window moves
+    // activation and focus, and the pointer, still, makes no move.
+    const struct {
+        const char* step;
+        int x, y;
+        bool click;
+        HWND over;
+        std::vector<std::string> heard;
+    } steps[] = {
+        {"over the other window", kRightX + 20, kRightY + 10, false, right, {MouseLine(WM_MOUSEMOVE, 0, 20, 10)}},
+        {"onto the empty desktop", 1000, 50, false, NULL, {}},
+        {"back over the other window", kRightX + 50, kRightY + 60, false, right,
+         {MouseLine(WM_MOUSEMOVE, 0, 50, 60)}},
+        {"a click there", kRightX + 50, kRightY + 60, true, right,
+         {MouseLine(WM_LBUTTONDOWN, MK_LBUTTON, 50, 60), MouseLine(WM_LBUTTONUP, 0, 50, 60)}},
+        {"over the first window", kLeftX + 5, kLeftY + 6, false, left, {MouseLine(WM_MOUSEMOVE, 0, 5, 6)}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        g_received.clear();
+        if (step.click) {
+            ASSERT_TRUE(Click(0));
+            ASSERT_TRUE(AwaitMessage(step.over, WM_LBUTTONUP));
+        } else {
+            ASSERT_TRUE(MoveTo(step.x, step.y));
+            if (step.over) {
+                ASSERT_TRUE(AwaitMessage(step.over, WM_MOUSEMOVE));
+            }
+        }
+        // Whatever the window system still has to tell arrives meanwhile.
+        Settle();
+        EXPECT_EQ(Heard(left, IsMouseMessage), step.over == left ? step.heard : std::vector<std::string>{});
+        EXPECT_EQ(Heard(right, IsMouseMessage), step.over == right ? step.heard : std::vector<std::string>{});
+    }
+}
+
 // ---- Focus ---------------------------------------------------------------
 
 TEST_F(InputTest, FocusMovesBetweenTwoWindowsByClickAndByCallAndKeysFollowIt)
@@ -733,10 +792,15 @@ TEST_F(InputTest, FocusMovesBetweenTwoWindowsByClickAndByCallAndKeysFollowIt)
     ASSERT_TRUE(AwaitMessage(right, WM_LBUTTONUP));
     std::vector<std::string> order;
     for (const Received& r : g_received) {
-        if (r.message == WM_KILLFOCUS || r.message == WM_SETFOCUS || r.message == WM_LBUTTONDOWN)
-            order.push_back((r.hWnd == left ? "left " : r.hWnd == right ? "right " : "? ") + MessageName(r.message));
+        std::string name = (r.hWnd == left ? "left " : r.hWnd == right ? "right " : "? ") + MessageName(r.message);
+        if (r.message == WM_ACTIVATE)
+            order.push_back(name + " " + std::to_string(LOWORD(r.wParam)));
+        else if (r.message == WM_KILLFOCUS || r.message == WM_SETFOCUS || r.message == WM_LBUTTONDOWN)
+            order.push_back(name);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"left WM_KILLFOCUS", "right WM_SETFOCUS", "right WM_LBUTTONDOWN"}));
+    // Activated by the click: WA_CLICKACTIVE (2), where a call says WA_ACTIVE.
+    EXPECT_EQ(order, (std::vector<std::string>{"left WM_ACTIVATE 0", "right WM_ACTIVATE 2", "left WM_KILLFOCUS",
+                                               "right WM_SETFOCUS", "right WM_LBUTTONDOWN"}));
     EXPECT_EQ(right, GetFocus());
     ASSERT_TRUE(Stroke({}, 'K'));
     ASSERT_TRUE(AwaitMessage(right, WM_KEYUP, 'K'));
@@ -751,6 +815,7 @@ TEST_F(InputTest, FocusMovesBetweenTwoWindowsByClickAndByCallAndKeysFollowIt)
     EXPECT_EQ(0u, CountHeard(right, WM_KEYDOWN, 'L'));
     EXPECT_EQ(1u, CountHeard(right, WM_KILLFOCUS, reinterpret_cast<WPARAM>(left)));
     EXPECT_EQ(1u, CountHeard(left, WM_SETFOCUS, reinterpret_cast<WPARAM>(right)));
+    EXPECT_EQ(1u, CountHeard(left, WM_ACTIVATE, WA_ACTIVE));
 }
 
 TEST_F(InputTest, InputForAWindowDestroyedBeforeItsMessagesAreTakenIsDropped)
