@@ -1,9 +1,9 @@
 // The explorer driven by real input through the window system (XTest on a
-// private X server): keys and a drag reach its state through its own window
-// procedure, the views they choose are the same pixels as the shared pass
-// views the technique tool draws from, and the caption the window system
-// shows carries the light's warning exactly while the light is at or below
-// the cube's highest point.
+// private X server, SendInput on Windows): keys and a drag reach its state
+// through its own window procedure, the views they choose are the same pixels
+// as the shared pass views the technique tool draws from, and the caption the
+// window system shows carries the light's warning exactly while the light is
+// at or below the cube's highest point.
 #include <gtest/gtest.h>
 
 #include "explorer.h"
