@@ -3,6 +3,7 @@
 // 0x1e0001"), after "ready" once its frames (blue) are presented. Its loop
 // waits in GetMessageA; Esc ends it with 0.
 #include "glwindow.h"
+#include "input_message_names.h"
 
 #include <windowsx.h>
 
@@ -12,32 +13,12 @@ namespace {
 
 const char* Name(UINT message)
 {
-    switch (message) {
-    case WM_KEYDOWN:
-        return "WM_KEYDOWN";
-    case WM_KEYUP:
-        return "WM_KEYUP";
-    case WM_CHAR:
-        return "WM_CHAR";
-    case WM_SYSKEYDOWN:
-        return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP:
-        return "WM_SYSKEYUP";
-    case WM_SYSCHAR:
-        return "WM_SYSCHAR";
-    case WM_LBUTTONDOWN:
-        return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP:
-        return "WM_LBUTTONUP";
-    case WM_RBUTTONDOWN:
-        return "WM_RBUTTONDOWN";
-    case WM_RBUTTONUP:
-        return "WM_RBUTTONUP";
-    case WM_MOUSEWHEEL:
-        return "WM_MOUSEWHEEL";
-    default:
+    // No moves: where the pointer first crosses the window is the compositor's affair.
+    if (message == WM_MOUSEMOVE)
         return nullptr;
-    }
+    if (const char* name = KeyMessageName(message))
+        return name;
+    return MouseMessageName(message);
 }
 
 LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
