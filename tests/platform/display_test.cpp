@@ -12,8 +12,8 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <atomic>
-#include <thread>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -176,7 +176,7 @@ TEST_F(PlatformTest, CursorShowsWhileItsCounterIsNotNegative)
 #ifndef _WIN32
 // A real box, closed unanswered as a window manager closes it, or left with
 // Escape: each gives the answer of its negative button (IDCANCEL where the box
-// has Cancel), as Win32's boxes do. Another connection plays the user.
+// has Cancel), as Win32's boxes do. Another process plays the user.
 TEST_F(PlatformTest, AMessageBoxLeftUnansweredGivesItsNegativeAnswer)
 {
     // On an X server of its own: on the suite's shared one another test's
@@ -198,17 +198,18 @@ TEST_F(PlatformTest, AMessageBoxLeftUnansweredGivesItsNegativeAnswer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::atomic<bool> closed(false);
-        std::thread user([&] {
+        // The user is a process of its own, started before the box and
+        // acting on it until it has gone, however long it takes to appear. A
+        // thread of this process inside Xlib or malloc while the box's code
+        // runs (SDL may fork to show a box) could leave a lock held for good.
+        const pid_t user = fork();
+        ASSERT_NE(-1, user);
+        if (user == 0) {
             Display* display = XOpenDisplay(nullptr);
             if (!display)
-                return;
+                _exit(1);
             IgnoreXErrors();
-            // Until the box has gone, however long it takes to appear: under
-            // emulation with sanitizers on a busy machine that can be many
-            // seconds, and a user who gave up would leave the box waiting for
-            // good (the test's time limit still ends a box that never shows).
-            while (!closed) {
+            for (;;) {
                 Window box = FindWindowByCaption(display, DefaultRootWindow(display), c.name);
                 if (box && c.escape) {
                     XSetInputFocus(display, box, RevertToParent, CurrentTime);
@@ -221,11 +222,10 @@ TEST_F(PlatformTest, AMessageBoxLeftUnansweredGivesItsNegativeAnswer)
                 }
                 usleep(20000);
             }
-            XCloseDisplay(display);
-        });
+        }
         int answer = MessageBoxA(NULL, "Left unanswered by the test.", c.name, c.type);
-        closed = true;
-        user.join();
+        kill(user, SIGKILL);
+        waitpid(user, nullptr, 0);
         EXPECT_EQ(c.expected, answer);
     }
 }
