@@ -558,6 +558,18 @@ HWND WINAPI GetCapture(void)
     return WindowSlot(g_layer.input.capture) >= 0 ? g_layer.input.capture : nullptr;
 }
 
+// A point moved by a window's client origin (sign 1) or back (sign -1).
+static BOOL ShiftByClientOrigin(HWND hWnd, LPPOINT point, LONG sign)
+{
+    int slot = WindowSlot(hWnd);
+    if (slot < 0 || !point)
+        return FALSE;
+    POINT origin = ClientOrigin(slot);
+    point->x += sign * origin.x;
+    point->y += sign * origin.y;
+    return TRUE;
+}
+
 BOOL WINAPI GetCursorPos(LPPOINT lpPoint)
 {
     if (!lpPoint)
@@ -569,24 +581,12 @@ BOOL WINAPI GetCursorPos(LPPOINT lpPoint)
 
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    int slot = WindowSlot(hWnd);
-    if (slot < 0 || !lpPoint)
-        return FALSE;
-    POINT origin = ClientOrigin(slot);
-    lpPoint->x += origin.x;
-    lpPoint->y += origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, 1);
 }
 
 BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
-    int slot = WindowSlot(hWnd);
-    if (slot < 0 || !lpPoint)
-        return FALSE;
-    POINT origin = ClientOrigin(slot);
-    lpPoint->x -= origin.x;
-    lpPoint->y -= origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, -1);
 }
 
 UINT WINAPI GetDoubleClickTime(void)

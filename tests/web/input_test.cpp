@@ -574,13 +574,7 @@ HWND MakeWindow(HINSTANCE instance, const char* className, UINT style)
     HWND hWnd = CreateWindowExA(0, className, "Input test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                 rect.right - rect.left, rect.bottom - rect.top, NULL, NULL, instance, NULL);
     HDC hDC = GetDC(hWnd);
-    PIXELFORMATDESCRIPTOR format = {};
-    format.nSize = sizeof format;
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.cColorBits = 32;
-    format.cDepthBits = 16;
-    format.cStencilBits = 8;
+    PIXELFORMATDESCRIPTOR format = GLFormat();
     bool made = hWnd && hDC && SetPixelFormat(hDC, ChoosePixelFormat(hDC, &format), &format);
     HGLRC context = made ? wglCreateContext(hDC) : nullptr;
     made = context && wglMakeCurrent(hDC, context);

@@ -177,13 +177,7 @@ void SecondWindowIsRefused(HINSTANCE instance)
     RegisterClassA(&windowClass);
     HWND hWnd = CreateWindowExA(0, "second", "second", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, NULL, NULL, instance, NULL);
     HDC hDC = GetDC(hWnd);
-    PIXELFORMATDESCRIPTOR format = {};
-    format.nSize = sizeof format;
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.cColorBits = 32;
-    format.cDepthBits = 16;
-    format.cStencilBits = 8;
+    PIXELFORMATDESCRIPTOR format = GLFormat();
     BOOL set = SetPixelFormat(hDC, ChoosePixelFormat(hDC, &format), &format);
     Check("a second window's SetPixelFormat fails while the canvas is taken", hWnd && hDC && !set);
     Check("the caption stays the first window's", TitleIs(kTitle));
